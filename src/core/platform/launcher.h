@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+// Starting outside programs and batch files, without waiting for them.
+// The real launcher maps the program's Windows path and starts only:
+//   - files inside the drives root (a ".bat" file runs through brexbat: brexbat <host path of the batch> args);
+//   - "brexbat" itself (its absolute path is the settings key programs/brexbat);
+//   - "x-terminal-emulator", "xdg-open", "xdg-email" (found on PATH).
+// Arguments go to the program as a vector, never through a shell. The working folder is the mapped install
+// folder. The window style reaches the program in the environment variable BREX_WINDOW_STYLE ("hidden",
+// "normal", "minimized", "maximized", "normal-nofocus", "minimized-nofocus"); brexbat and the program's own
+// executables use it, others ignore it.
+namespace brex::platform {
+
+enum class WindowStyle { Hidden, NormalFocus, MinimizedFocus, MaximizedFocus, NormalNoFocus, MinimizedNoFocus };
+
+QString windowStyleName(WindowStyle style);
+
+struct LaunchResult {
+    bool started = false;
+    QString error; // Italian text when not started
+};
+
+class Launcher {
+public:
+    virtual ~Launcher();
+    virtual LaunchResult start(const QString &program, const QStringList &args = {},
+                               WindowStyle style = WindowStyle::MaximizedFocus,
+                               const QMap<QString, QString> &extraEnv = {});
+};
+
+// The launcher in use (the real one unless a test installed another).
+Launcher &launcher();
+// nullptr restores the real launcher. Not owned.
+void setLauncher(Launcher *launcher);
+
+struct LaunchRecord {
+    QString program;
+    QStringList args;
+    WindowStyle style = WindowStyle::MaximizedFocus;
+    QMap<QString, QString> env;
+};
+
+// Records every start and starts nothing. Programs marked missing (compared ignoring case and the
+// separator's direction) report "not there" as the real launcher does; they are recorded too.
+class RecordingLauncher : public Launcher {
+public:
+    LaunchResult start(const QString &program, const QStringList &args = {},
+                       WindowStyle style = WindowStyle::MaximizedFocus,
+                       const QMap<QString, QString> &extraEnv = {}) override;
+
+    const QList<LaunchRecord> &starts() const { return m_starts; }
+    void setMissing(const QString &program, bool missing = true);
+    void clear()
+    {
+        m_starts.clear();
+        m_missing.clear();
+    }
+
+private:
+    QList<LaunchRecord> m_starts;
+    QSet<QString> m_missing;
+};
+
+// The error text of a program that is not there.
+QString programNotFoundText(const QString &program);
+
+} // namespace brex::platform

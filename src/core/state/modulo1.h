@@ -1,0 +1,118 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <optional>
+
+#include "core/state/ordatt.h"
+#include "core/state/posstp.h"
+#include "core/state/sqlgri.h"
+#include "core/state/trasm.h"
+#include "core/values/fixedtext.h"
+
+// The process-wide values every window shares. Windows pass no arguments to each other: they read and write
+// these records. Every value starts at zero (numbers 0, texts empty, fixed-width texts all NUL characters)
+// and nothing resets them when a window opens: a window reading a scratch value finds what the last writer
+// left there.
+namespace brex {
+
+// Store settings and the current delivery site (copied from the store record at start-up).
+struct Parneg {
+    qint32 codcli = 0;       // customer code of the current store or order (1 = own store)
+    qint16 sedatt = 0;       // current delivery site (sedi.codsede)
+    FixedText<35> dsccli;    // store name
+    FixedText<35> dscsed;    // description of the current delivery site
+    qint32 codpdv = 0;       // store code at the distribution centre
+    FixedText<4> codpvt;     // store code as text (first 4 characters)
+    FixedText<2> lisatt;     // current price-list code
+    FixedText<6> rifter;     // terminal transfer kind ("METEOR", "TELXON", "EACQ")
+    FixedText<4> rifacq;     // sub-kind of a Meteor store ("EACQ")
+    QString rifcli;          // store reference, whole
+    QString disage;          // agent or distributor
+    FixedText<10> tipter;    // terminal-type key ("PDT3100" + blanks)
+    qint16 flgcedi = 0;      // order-file type: 1 multi, 0 single
+    qint16 modftp = 0;       // FTP mode: 1 batch, 0 interactive
+    qint16 modmail = 0;      // order-mail method: 0 automatic, 1 Outlook, 2 MailSend
+    qint16 stpnot = 0;       // 1 = print the readings whose article was not found
+    qint32 porsmt = 0;       // SMTP port
+    FixedText<1> tipsca;     // "R" = price lists come as RAR archives
+    QString modvar;          // default of the price-list import option
+    qint16 modric = 0;       // article search on order entry: 1 free, 2 as the price list
+    QString tipdiv;          // "1" = distribution files of the newer layout
+    FixedText<1> gesatt;     // management type filtering articolo.tipges ("M")
+    qint16 ricsed = 0;       // mark-up percentage of the current delivery site
+};
+
+// File and folder paths, Windows form (mapped by platform/paths.h at each access).
+struct Perfil {
+    QString disco;   // program drive, "C:"
+    QString cartel;  // install folder with both backslashes, "\Brex\"
+    QString perdat;  // main database
+    QString perdat2; // the same, second copy
+    QString permer;  // store-management program's database
+    QString perlis;  // prefix of the price-list files
+    QString pereac;  // eacq readings file
+    QString perazi;  // store record file of the stock-taking
+    QString pervar;  // Telxon variation file
+    QString batcom;  // Telxon transfer batch
+    QString exersf;  // Meteor EACQ stock-taking transfer program
+    QString batagt;  // batch started after the Meteor article file is written
+    QString batago;  // stock-taking transfer batch
+    QString perinv;  // stock-taking database
+    QString permet;  // Meteor readings file of the current acquisition
+    QString filord;  // prefix of the order files
+    QString perlet;  // readings file in use
+    QString pretlx;  // prefix of the Telxon readings file name (never assigned: always empty)
+    QString preinv;  // prefix of the stock-taking readings file name (never assigned: always empty)
+};
+
+// The article chosen in a picker or grid, handed to the window opened next.
+struct Artsel {
+    qint32 codsel = 0;       // article to show in the article card
+    double codsel2 = 0;      // article picked in the stock-taking picker; 0 = cancelled
+    FixedText<35> dessel2;   // its description
+    qint32 artean = 0;       // article whose EAN codes the linked-EAN editor lists
+    FixedText<35> dessel;    // description chosen in the article search dialog (nothing reads it)
+};
+
+// Promotion values; datinp/datout are the date normaliser's input and output.
+struct Promatt {
+    FixedText<10> datinp;
+    FixedText<10> datout;
+};
+
+class Modulo1 {
+public:
+    Parneg parneg;
+    Perfil perfil;
+    Artsel artsel;
+    Ordatt ordatt;
+    Promatt promatt;
+    Sqlgri sqlgri;
+    Posstp posstp;
+    Trasm trasm;
+
+    // Scratch values shared by several windows for the item being processed.
+    FixedText<13> eanapp;          // EAN being processed
+    qint32 artapp = 0;             // article code being processed
+    std::optional<qint64> rigflx;  // grid row last chosen; empty until first set (reads as 0)
+    qint16 colflx = 0;             // grid column last chosen
+
+    // Every value back to its start state.
+    void reset();
+};
+
+// The one instance.
+Modulo1 &mod();
+
+// Normalises the date typed into mod().promatt.datinp: ddmm -> dd/mm/<current year>, ddmmyy -> dd/mm/yy,
+// ddmmyyyy -> dd/mm/yyyy, into mod().promatt.datout (datinp then holds 10 blanks). A text that already holds
+// two separators is copied to datout unchecked. An invalid date shows "La data inserita non è corretta !!!"
+// (information icon) and leaves datout unchanged and datinp holding the rebuilt text.
+void controllo_data();
+
+// Terminates every process of the user whose executable name ends with `name`, case ignored (not this one);
+// an empty name does nothing. Does not wait and reports nothing.
+void termina_processo(const QString &name);
+
+} // namespace brex

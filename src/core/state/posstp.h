@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include "core/values/fixedtext.h"
+
+namespace brex {
+
+// Process-wide record `posstp`: print positions shared by the report routines (owned by the printing code).
+// Filled in by its owner. Every member needs a default member initializer giving its start state
+// (0, empty text, a FixedText is NUL-filled by itself): Modulo1::reset() rebuilds the record from them.
+struct Posstp {
+};
+
+} // namespace brex

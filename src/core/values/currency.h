@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QMetaType>
+#include <QString>
+#include <QtGlobal>
+
+namespace brex {
+
+// Fixed-point money with exactly four decimals (the engine's currency type): the value is held as a whole
+// number of ten-thousandths, so sums of prices never drift. Conversions from floating point round half to
+// even at the fourth decimal, as the engine does.
+class Currency {
+public:
+    static constexpr qint64 scale = 10000;
+
+    constexpr Currency() = default;
+    static constexpr Currency fromUnits(qint64 units)
+    {
+        Currency c;
+        c.m_units = units;
+        return c;
+    }
+    static Currency fromDouble(double value);
+    // Parses "12,5", "1.234,56", "12.5" (a single point with no comma is a decimal point); false when not a number.
+    static bool parse(const QString &text, Currency *out);
+
+    constexpr qint64 units() const { return m_units; }
+    double toDouble() const { return double(m_units) / double(scale); }
+    // Rounded to 2 decimals, halves to even, as totals are stored.
+    double toDouble2() const;
+
+    Currency operator+(Currency o) const { return fromUnits(m_units + o.m_units); }
+    Currency operator-(Currency o) const { return fromUnits(m_units - o.m_units); }
+    Currency operator-() const { return fromUnits(-m_units); }
+    Currency &operator+=(Currency o)
+    {
+        m_units += o.m_units;
+        return *this;
+    }
+    Currency &operator-=(Currency o)
+    {
+        m_units -= o.m_units;
+        return *this;
+    }
+    // Product with a whole number is exact.
+    Currency operator*(qint64 n) const { return fromUnits(m_units * n); }
+    // Product with another amount or a factor, rounded half to even at the fourth decimal.
+    Currency operator*(Currency o) const;
+    Currency operator*(double factor) const;
+
+    friend constexpr bool operator==(Currency a, Currency b) { return a.m_units == b.m_units; }
+    friend constexpr auto operator<=>(Currency a, Currency b) { return a.m_units <=> b.m_units; }
+
+private:
+    qint64 m_units = 0;
+};
+
+} // namespace brex
+
+Q_DECLARE_METATYPE(brex::Currency)
