@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // The program's settings file: servers, accounts, passwords and places that must not live in the source,
@@ -19,5 +20,9 @@ bool hasSetting(const QString &key);
 // cannot be written.
 bool setSetting(const QString &key, const QVariant &value);
 bool removeSetting(const QString &key);
+// Names of the file's groups ("ftp_maker", "programs"), sorted; empty when there is no file.
+QStringList settingGroups();
+// Keys of one group, without the group's name.
+QStringList settingKeys(const QString &group);
 
 } // namespace brex::platform

@@ -36,6 +36,10 @@ QString formatNumber(double value, const QString &mask);
 // Blanks around the number are allowed; anything else makes it false and leaves *out unchanged.
 bool parseItalianNumber(const QString &text, double *out);
 
+// The parts of a number text read as parseItalianNumber reads it: sign, whole digits ("0" when none) and
+// decimal digits (possibly empty), without separators. For exact conversions (currency).
+bool splitNumberText(const QString &text, bool *negative, QString *wholeDigits, QString *fractionDigits);
+
 // The whole number written with at least `width` digits, zeros on the left ("00012"); a negative number
 // gets its "-" in front of the zeros; a wider number keeps all its digits.
 QString padNumber(qint64 value, int width);

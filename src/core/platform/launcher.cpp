@@ -1,0 +1,159 @@
+#include "core/platform/launcher.h"
+
+#include "core/platform/paths.h"
+#include "core/platform/settings.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+
+namespace brex::platform {
+
+namespace {
+Launcher *g_launcher = nullptr;
+
+Launcher &realLauncher()
+{
+    static Launcher l;
+    return l;
+}
+
+// Desktop helpers the program may start by name (found on PATH).
+bool isDesktopHelper(const QString &program)
+{
+    return program == QLatin1String("x-terminal-emulator") || program == QLatin1String("xdg-open") ||
+           program == QLatin1String("xdg-email");
+}
+
+LaunchResult failed(const QString &error)
+{
+    LaunchResult r;
+    r.error = error;
+    return r;
+}
+
+bool isInside(const QString &canonicalFile, const QString &canonicalFolder)
+{
+    return !canonicalFolder.isEmpty() && canonicalFile.startsWith(canonicalFolder + QLatin1Char('/'));
+}
+
+QString missingKey(const QString &program)
+{
+    QString k = program.toCaseFolded();
+    k.replace(QLatin1Char('/'), QLatin1Char('\\'));
+    return k;
+}
+
+} // namespace
+
+QString windowStyleName(WindowStyle style)
+{
+    switch (style) {
+    case WindowStyle::Hidden:
+        return QStringLiteral("hidden");
+    case WindowStyle::NormalFocus:
+        return QStringLiteral("normal");
+    case WindowStyle::MinimizedFocus:
+        return QStringLiteral("minimized");
+    case WindowStyle::MaximizedFocus:
+        return QStringLiteral("maximized");
+    case WindowStyle::NormalNoFocus:
+        return QStringLiteral("normal-nofocus");
+    case WindowStyle::MinimizedNoFocus:
+        return QStringLiteral("minimized-nofocus");
+    }
+    return QStringLiteral("normal");
+}
+
+QString programNotFoundText(const QString &program)
+{
+    return QStringLiteral("Programma non trovato: %1").arg(program);
+}
+
+Launcher::~Launcher() = default;
+
+LaunchResult Launcher::start(const QString &program, const QStringList &args, WindowStyle style,
+                             const QMap<QString, QString> &extraEnv)
+{
+    const QString brexbat = settingText(QStringLiteral("programs/brexbat"));
+    QString exe;
+    QStringList argv = args;
+
+    if (isDesktopHelper(program)) {
+        exe = QStandardPaths::findExecutable(program);
+        if (exe.isEmpty())
+            return failed(programNotFoundText(program));
+    } else if (program == QLatin1String("brexbat") || (!brexbat.isEmpty() && program == brexbat)) {
+        if (brexbat.isEmpty())
+            return failed(QStringLiteral("Programma brexbat non configurato (chiave programs/brexbat)"));
+        if (!QFileInfo(brexbat).isFile())
+            return failed(programNotFoundText(brexbat));
+        exe = brexbat;
+    } else {
+        const QString host = hostPath(program);
+        const QFileInfo fi(host);
+        if (!fi.isFile())
+            return failed(programNotFoundText(program));
+        // Only the program's own drives: a path (or a link in them) leading elsewhere is refused.
+        const QString canonical = fi.canonicalFilePath();
+        if (!isInside(canonical, QFileInfo(drivesRoot()).canonicalFilePath()))
+            return failed(QStringLiteral("Programma non consentito: %1").arg(program));
+        if (fi.suffix().compare(QLatin1String("bat"), Qt::CaseInsensitive) == 0) {
+            if (brexbat.isEmpty())
+                return failed(QStringLiteral("Programma brexbat non configurato (chiave programs/brexbat)"));
+            if (!QFileInfo(brexbat).isFile())
+                return failed(programNotFoundText(brexbat));
+            exe = brexbat;
+            argv.prepend(canonical);
+        } else {
+            exe = canonical;
+        }
+    }
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("BREX_WINDOW_STYLE"), windowStyleName(style));
+    for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it)
+        env.insert(it.key(), it.value());
+
+    QProcess p;
+    p.setProgram(exe);
+    p.setArguments(argv);
+    p.setProcessEnvironment(env);
+    const QString work = installFolderHost();
+    p.setWorkingDirectory(QFileInfo(work).isDir() ? work : QDir::currentPath());
+    p.setStandardInputFile(QProcess::nullDevice());
+    if (!p.startDetached())
+        return failed(QStringLiteral("Impossibile avviare il programma %1").arg(program));
+    LaunchResult r;
+    r.started = true;
+    return r;
+}
+
+Launcher &launcher() { return g_launcher ? *g_launcher : realLauncher(); }
+
+void setLauncher(Launcher *l) { g_launcher = l; }
+
+LaunchResult RecordingLauncher::start(const QString &program, const QStringList &args, WindowStyle style,
+                                      const QMap<QString, QString> &extraEnv)
+{
+    m_starts.append(LaunchRecord{program, args, style, extraEnv});
+    LaunchResult r;
+    if (m_missing.contains(missingKey(program))) {
+        r.error = programNotFoundText(program);
+        return r;
+    }
+    r.started = true;
+    return r;
+}
+
+void RecordingLauncher::setMissing(const QString &program, bool missing)
+{
+    if (missing)
+        m_missing.insert(missingKey(program));
+    else
+        m_missing.remove(missingKey(program));
+}
+
+} // namespace brex::platform

@@ -1,0 +1,83 @@
+#include "core/values/currency.h"
+
+#include "core/values/numbers.h"
+
+#include <cmath>
+#include <limits>
+
+namespace brex {
+
+namespace {
+
+__extension__ typedef __int128 Int128;
+
+// a / b rounded half to even (b > 0).
+qint64 divideHalfEven(Int128 a, Int128 b)
+{
+    Int128 q = a / b;
+    Int128 r = a % b;
+    if (r < 0) {
+        r = -r;
+    }
+    const Int128 twice = r * 2;
+    const bool negative = a < 0;
+    if (twice > b || (twice == b && (q % 2 != 0)))
+        q += negative ? -1 : 1;
+    return qint64(q);
+}
+
+qint64 clampUnits(double units)
+{
+    return roundHalfEven(units);
+}
+
+} // namespace
+
+Currency Currency::fromDouble(double value)
+{
+    if (std::isnan(value))
+        return Currency();
+    return fromUnits(clampUnits(value * double(scale)));
+}
+
+bool Currency::parse(const QString &text, Currency *out)
+{
+    bool negative = false;
+    QString whole, frac;
+    if (!splitNumberText(text, &negative, &whole, &frac))
+        return false;
+    if (whole.size() > 15)
+        return false; // beyond the type's range (about 922 thousand billions)
+    // Exact: the whole part and four decimals, the rest rounded half to even.
+    const QString four = (frac + QStringLiteral("0000")).left(4);
+    qint64 units = whole.toLongLong() * scale + four.toLongLong();
+    const QString rest = frac.mid(4);
+    if (!rest.isEmpty()) {
+        const QChar first = rest.at(0);
+        bool beyondHalf = false;
+        for (qsizetype i = 1; i < rest.size(); ++i)
+            if (rest.at(i) != QLatin1Char('0'))
+                beyondHalf = true;
+        if (first.unicode() > '5' || (first == QLatin1Char('5') && (beyondHalf || units % 2 != 0)))
+            ++units;
+    }
+    *out = fromUnits(negative ? -units : units);
+    return true;
+}
+
+double Currency::toDouble2() const
+{
+    return double(divideHalfEven(m_units, 100)) / 100.0;
+}
+
+Currency Currency::operator*(Currency o) const
+{
+    return fromUnits(divideHalfEven(Int128(m_units) * o.m_units, scale));
+}
+
+Currency Currency::operator*(double factor) const
+{
+    return fromUnits(clampUnits(double(m_units) * factor));
+}
+
+} // namespace brex
