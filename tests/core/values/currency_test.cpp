@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include "core/values/currency.h"
+
+namespace {
+
+using brex::Currency;
+
+Currency parsed(const char *text)
+{
+    Currency c = Currency::fromUnits(-1);
+    EXPECT_TRUE(Currency::parse(QString::fromUtf8(text), &c)) << text;
+    return c;
+}
+
+TEST(Currency, TextsAreReadExactlyToFourDecimalsHalvesToEven)
+{
+    struct Case {
+        const char *text;
+        qint64 units;
+    } cases[] = {
+        {"1.234,56", 12345600}, {"12,5", 125000},   {"12.5", 125000},   {"0,0001", 1},
+        {"1,23455", 12346},     {"1,23445", 12344}, {"1,234451", 12345}, {"-1,23455", -12346},
+        {"0,00005", 0},         {"0,00015", 2},     {"7", 70000},        {"999999999999,9999", 9999999999999999},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(parsed(c.text).units(), c.units) << c.text;
+
+    Currency untouched = Currency::fromUnits(42);
+    for (const char *bad : {"", "abc", "1,2,3", "12x", "1234567890123456"})
+        EXPECT_FALSE(Currency::parse(QString::fromUtf8(bad), &untouched)) << bad;
+    EXPECT_EQ(untouched.units(), 42);
+}
+
+TEST(Currency, ArithmeticStaysExact)
+{
+    // Ten times 0.1 is exactly 1, unlike the same sum in floating point.
+    Currency sum;
+    for (int i = 0; i < 10; ++i)
+        sum += Currency::fromDouble(0.1);
+    EXPECT_EQ(sum, Currency::fromUnits(10000));
+
+    EXPECT_EQ(Currency::fromDouble(1.23456).units(), 12346);
+    EXPECT_EQ(Currency::fromDouble(-2.5).units(), -25000);
+    EXPECT_EQ((parsed("0,0005") * parsed("0,5")).units(), 2);  // 0,00025 -> 0,0002 (even)
+    EXPECT_EQ((parsed("0,0015") * parsed("0,5")).units(), 8);  // 0,00075 -> 0,0008 (even)
+    EXPECT_EQ((parsed("2,5") * qint64(3)).units(), 75000);
+    EXPECT_EQ((parsed("10") * 0.22).units(), 22000);
+    EXPECT_DOUBLE_EQ(parsed("1,235").toDouble2(), 1.24);
+    EXPECT_DOUBLE_EQ(parsed("1,225").toDouble2(), 1.22);
+    EXPECT_DOUBLE_EQ(parsed("-1,235").toDouble2(), -1.24);
+    EXPECT_DOUBLE_EQ(parsed("1,2351").toDouble2(), 1.24);
+    EXPECT_DOUBLE_EQ(parsed("12,3456").toDouble(), 12.3456);
+    EXPECT_LT(parsed("1"), parsed("1,0001"));
+}
+
+} // namespace
