@@ -9,6 +9,8 @@
 #include "core/state/modulo1.h"
 #include "core/values/dates.h"
 
+#include <sys/stat.h>
+
 namespace brex::test {
 
 void BrexTest::SetUp()
@@ -81,6 +83,14 @@ QByteArray BrexTest::readHostFile(const QString &relative) const
     if (!f.open(QIODevice::ReadOnly))
         return {};
     return f.readAll();
+}
+
+int BrexTest::fileMode(const QString &hostPathText)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(hostPathText).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
 }
 
 void BrexTest::configureBrexbat() const

@@ -8,6 +8,7 @@
 #include "core/platform/launcher.h"
 #include "core/platform/messages.h"
 #include "core/platform/processes.h"
+#include "support/printers.h"
 
 namespace brex::test {
 
@@ -38,6 +39,9 @@ protected:
     platform::RecordingLauncher &launches() { return m_launches; }
     // Names given to the process terminator during the test.
     platform::RecordingTerminator &terminations() { return m_terminations; }
+
+    // Permission bits of a host file or folder (0600, 0700), -1 when missing.
+    static int fileMode(const QString &hostPathText);
 
     // Points the settings key programs/brexbat at the built batch runner (for tests of the real launcher).
     void configureBrexbat() const;
