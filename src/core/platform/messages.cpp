@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <cstdio>
+
 namespace brex::platform {
 
 namespace {
@@ -88,8 +90,11 @@ QMessageBox::Icon iconOf(MsgIcon icon)
 
 MsgAnswer showRealBox(const MessageRecord &m)
 {
-    if (!qobject_cast<QApplication *>(QCoreApplication::instance()))
-        return effectiveDefault(m.buttons, m.defaultButton); // no GUI (a command-line program): nothing to show
+    if (!qobject_cast<QApplication *>(QCoreApplication::instance())) {
+        // A program without windows (the batch runner): the text goes to the error stream, the default answers.
+        std::fprintf(stderr, "%s\n", m.text.toLocal8Bit().constData());
+        return effectiveDefault(m.buttons, m.defaultButton);
+    }
     QMessageBox box(iconOf(m.icon), m.title.isEmpty() ? defaultMessageTitle() : m.title, m.text,
                     QMessageBox::NoButton, QApplication::activeWindow());
     box.setObjectName(QStringLiteral("msgBox"));

@@ -26,7 +26,8 @@ inline QString defaultMessageTitle() { return QStringLiteral("Brex"); }
 
 // Shows the message and returns the button pressed. A default button that is not among the buttons is
 // replaced by the first of them (Yes for YesNo). Closing the box with Escape answers Cancel when there is a
-// Cancel button, No for YesNo, Ok for Ok.
+// Cancel button, No for YesNo, Ok for Ok. In a program without a QApplication (no windows) the text is
+// written to the error stream and the default button answers.
 MsgAnswer msgBox(const QString &text, MsgIcon icon = MsgIcon::None, const QString &title = {},
                  MsgButtons buttons = MsgButtons::Ok, MsgAnswer defaultButton = MsgAnswer::Ok);
 
