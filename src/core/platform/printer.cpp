@@ -1,0 +1,273 @@
+#include "core/platform/printer.h"
+
+#include "core/platform/printer_fonts.h"
+
+#include <cmath>
+
+namespace brex::platform {
+
+Printer::~Printer() = default;
+
+void Printer::setDeviceName(const QString &deviceName)
+{
+    // A document already begun belongs to the device it began on.
+    if (m_begun)
+        endDoc();
+    changeDevice(deviceName);
+}
+
+void Printer::setFontSize(double points)
+{
+    if (points > 0)
+        m_font.size = points;
+}
+
+// --- Scale -----------------------------------------------------------------------------------------------
+
+void Printer::scale(double x1, double y1, double x2, double y2)
+{
+    if (x2 == x1 || y2 == y1)
+        return; // an empty scale would put everything at infinity; the previous one stays
+    m_scaleMode = ScaleMode::User;
+    m_scaleLeft = x1;
+    m_scaleTop = y1;
+    m_scaleWidth = x2 - x1;
+    m_scaleHeight = y2 - y1;
+}
+
+void Printer::setScaleMode(ScaleMode mode)
+{
+    if (mode == ScaleMode::User) {
+        if (m_scaleMode == ScaleMode::Twips) {
+            const QSizeF size = printableSizeTwips();
+            scale(0, 0, size.width(), size.height());
+        }
+        return;
+    }
+    m_scaleMode = ScaleMode::Twips;
+}
+
+double Printer::scaleLeft() const
+{
+    return m_scaleMode == ScaleMode::User ? m_scaleLeft : 0.0;
+}
+
+double Printer::scaleTop() const
+{
+    return m_scaleMode == ScaleMode::User ? m_scaleTop : 0.0;
+}
+
+double Printer::scaleWidth() const
+{
+    return m_scaleMode == ScaleMode::User ? m_scaleWidth : printableSizeTwips().width();
+}
+
+double Printer::scaleHeight() const
+{
+    return m_scaleMode == ScaleMode::User ? m_scaleHeight : printableSizeTwips().height();
+}
+
+double Printer::twipsPerUnitX() const
+{
+    return m_scaleMode == ScaleMode::User ? printableSizeTwips().width() / m_scaleWidth : 1.0;
+}
+
+double Printer::twipsPerUnitY() const
+{
+    return m_scaleMode == ScaleMode::User ? printableSizeTwips().height() / m_scaleHeight : 1.0;
+}
+
+double Printer::toTwipsX(double x) const
+{
+    return (x - scaleLeft()) * twipsPerUnitX();
+}
+
+double Printer::toTwipsY(double y) const
+{
+    return (y - scaleTop()) * twipsPerUnitY();
+}
+
+// --- Text ------------------------------------------------------------------------------------------------
+
+double Printer::textWidth(const QString &text) const
+{
+    return measureText(m_font, text).width / twipsPerUnitX();
+}
+
+double Printer::textHeight(const QString &text) const
+{
+    return measureText(m_font, text).height / twipsPerUnitY();
+}
+
+void Printer::printLine(const QString &text)
+{
+    print(text, true);
+}
+
+void Printer::printInline(const QString &text)
+{
+    print(text, false);
+}
+
+void Printer::print(const QString &text, bool lineEnd)
+{
+    const TextMeasure measure = measureText(m_font, text);
+
+    // A text that does not fit above the bottom of the printable area goes to the top of a new page.
+    const double topTwips = toTwipsY(m_y);
+    if (topTwips > 0 && topTwips + measure.height > printableSizeTwips().height() + 0.01) {
+        const double x = m_x;
+        newPage();
+        m_x = x;
+    }
+
+    if (!text.isEmpty() && ensurePage()) {
+        PrinterTextRun run;
+        run.text = text;
+        run.font = m_font;
+        run.color = m_foreColor;
+        run.topLeftTwips = QPointF(toTwipsX(m_x), toTwipsY(m_y));
+        run.topLeftUnits = QPointF(m_x, m_y);
+        run.widthTwips = measure.width;
+        run.heightTwips = measure.height;
+        run.ascentTwips = measure.ascent;
+        run.lineEnd = lineEnd;
+        run.page = m_page;
+        drawText(run);
+    }
+
+    if (lineEnd) {
+        m_x = scaleLeft();
+        m_y += measure.height / twipsPerUnitY();
+    } else {
+        m_x += measure.width / twipsPerUnitX();
+    }
+}
+
+// --- Lines -----------------------------------------------------------------------------------------------
+
+void Printer::line(double x1, double y1, double x2, double y2, std::optional<QColor> color)
+{
+    addLine(PrinterLineRun::Kind::Line, x1, y1, x2, y2, color);
+}
+
+void Printer::box(double x1, double y1, double x2, double y2, std::optional<QColor> color)
+{
+    addLine(PrinterLineRun::Kind::Box, x1, y1, x2, y2, color);
+}
+
+void Printer::filledBox(double x1, double y1, double x2, double y2, std::optional<QColor> color)
+{
+    addLine(PrinterLineRun::Kind::FilledBox, x1, y1, x2, y2, color);
+}
+
+void Printer::addLine(PrinterLineRun::Kind kind, double x1, double y1, double x2, double y2,
+                      const std::optional<QColor> &color)
+{
+    if (ensurePage()) {
+        PrinterLineRun run;
+        run.kind = kind;
+        run.fromTwips = QPointF(toTwipsX(x1), toTwipsY(y1));
+        run.toTwips = QPointF(toTwipsX(x2), toTwipsY(y2));
+        run.fromUnits = QPointF(x1, y1);
+        run.toUnits = QPointF(x2, y2);
+        run.drawWidth = m_drawWidth;
+        run.color = color.value_or(m_foreColor);
+        run.page = m_page;
+        drawLine(run);
+    }
+    m_x = x2;
+    m_y = y2;
+}
+
+// --- Pages -----------------------------------------------------------------------------------------------
+
+bool Printer::ensurePage()
+{
+    if (m_failed)
+        return false;
+    if (!m_begun) {
+        m_begun = true;
+        m_error = PrinterError();
+        if (!beginDocument(m_error)) {
+            if (!m_error.isError())
+                m_error = PrinterError{1, QStringLiteral("Impossibile avviare la stampa.")};
+            m_failed = true;
+            return false;
+        }
+        m_devicePages = 1;
+    }
+    // Pages ended with nothing on them are still pages of the document once something follows them.
+    while (m_devicePages < m_page) {
+        beginNextPage();
+        ++m_devicePages;
+    }
+    return true;
+}
+
+void Printer::newPage()
+{
+    ++m_page;
+    m_x = scaleLeft();
+    m_y = scaleTop();
+}
+
+bool Printer::endDoc()
+{
+    bool ok = true;
+    if (m_begun) {
+        if (m_failed) {
+            ok = false;
+        } else {
+            PrinterError error;
+            ok = endDocument(error);
+            if (!ok)
+                m_error = error.isError() ? error : PrinterError{1, QStringLiteral("Stampa non riuscita.")};
+        }
+    }
+    m_begun = false;
+    m_failed = false;
+    m_page = 1;
+    m_devicePages = 0;
+    m_x = scaleLeft();
+    m_y = scaleTop();
+    return ok;
+}
+
+void Printer::resetState()
+{
+    m_font = PrinterFont();
+    m_foreColor = Qt::black;
+    m_scaleMode = ScaleMode::Twips;
+    m_scaleLeft = m_scaleTop = m_scaleWidth = m_scaleHeight = 0;
+    m_x = m_y = 0;
+    m_drawWidth = 1;
+    m_page = 1;
+    m_devicePages = 0;
+    m_begun = false;
+    m_failed = false;
+    m_error = PrinterError();
+}
+
+// --- Helpers ---------------------------------------------------------------------------------------------
+
+QColor Printer::colorFromValue(quint32 value)
+{
+    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
+}
+
+QString Printer::numberText(double value)
+{
+    // Up to 15 significant digits, no exponent for ordinary amounts; a value below one shows no
+    // leading zero (0,5 is written ",5"), as the printer object always wrote numbers.
+    const double magnitude = std::fabs(value);
+    QString digits = QString::number(magnitude, 'g', 15);
+    if (digits.contains(QLatin1Char('e')))
+        digits = digits.toUpper();
+    if (digits.startsWith(QLatin1String("0.")))
+        digits.remove(0, 1);
+    digits.replace(QLatin1Char('.'), QLatin1Char(','));
+    return (value < 0 ? QStringLiteral("-") : QStringLiteral(" ")) + digits + QLatin1Char(' ');
+}
+
+} // namespace brex::platform
