@@ -1,0 +1,358 @@
+#include "core/db/database.h"
+
+#include <QFileInfo>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include "core/db/database_p.h"
+#include "core/db/jettext_p.h"
+#include "core/db/recordset_p.h"
+#include "core/platform/paths.h"
+
+namespace brex::db {
+
+using namespace detail;
+
+namespace {
+
+QMutex &cacheMutex()
+{
+    static QMutex m;
+    return m;
+}
+
+QHash<QString, std::weak_ptr<Database>> &connectionCache()
+{
+    static QHash<QString, std::weak_ptr<Database>> cache;
+    return cache;
+}
+
+int collate(void *, int lenA, const void *a, int lenB, const void *b)
+{
+    return compareText(std::string_view(static_cast<const char *>(a), size_t(lenA)),
+                       std::string_view(static_cast<const char *>(b), size_t(lenB)));
+}
+
+std::u32string argText(sqlite3_value *v)
+{
+    const auto *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
+    return toUtf32(std::string_view(t ? t : "", size_t(sqlite3_value_bytes(v))));
+}
+
+// like(pattern, text) and like(pattern, text, escape): the engine's wildcards.
+void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
+        sqlite3_result_null(ctx);
+        return;
+    }
+    char32_t escape = 0;
+    if (argc == 3) {
+        const std::u32string e = argText(argv[2]);
+        if (e.size() != 1) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+        escape = e[0];
+    }
+    sqlite3_result_int(ctx, likeMatch(argText(argv[0]), argText(argv[1]), escape) ? 1 : 0);
+}
+
+std::shared_ptr<const TableInfo> readTable(Database::Private *d, const QString &name)
+{
+    auto info = std::make_shared<TableInfo>();
+    {
+        Statement st(d, QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table','view') "
+                                       "AND lower(name) = lower(?1)"));
+        st.bind(1, name);
+        if (!st.step())
+            return nullptr;
+        info->name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
+        info->isView = qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 1)), "view") == 0;
+    }
+    Statement cols(d, QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
+    cols.bind(1, info->name);
+    while (cols.step()) {
+        ColumnInfo c;
+        c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(cols.get(), 0)));
+        c.declared = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(cols.get(), 1)));
+        c.type = parseDeclaredType(c.declared);
+        info->columns.push_back(c);
+    }
+    return info;
+}
+
+QString resolveHostFile(const QString &windowsPath) { return platform::hostPath(windowsPath); }
+
+} // namespace
+
+// ---- Statement ----
+
+Statement::Statement(Database::Private *d, const QString &sql) : m_d(d), m_sql(sql), m_stmt(d->prepare(sql))
+{
+    if (sqlite3_stmt_busy(m_stmt)) {
+        const QByteArray utf8 = sql.toUtf8();
+        m_stmt = nullptr;
+        if (sqlite3_prepare_v2(d->db, utf8.constData(), int(utf8.size()), &m_stmt, nullptr) != SQLITE_OK)
+            d->fail(QStringLiteral("Istruzione non valida"), sql);
+        m_own = true;
+    }
+}
+
+Statement::~Statement()
+{
+    if (m_own) {
+        sqlite3_finalize(m_stmt);
+        return;
+    }
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+void Statement::bind(int index, const QVariant &stored)
+{
+    if (bindStored(m_stmt, index, stored) != SQLITE_OK)
+        m_d->fail(QStringLiteral("Valore non accettato dall'istruzione"), m_sql);
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_stmt);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    m_d->fail(QStringLiteral("Il database ha rifiutato l'operazione"), m_sql);
+}
+
+void Statement::run()
+{
+    while (step()) {
+    }
+}
+
+// ---- Private ----
+
+Database::Private::~Private()
+{
+    finalizeAll();
+    if (db) {
+        if (transactionDepth > 0 && !sqlite3_get_autocommit(db))
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close_v2(db);
+    }
+}
+
+sqlite3_stmt *Database::Private::prepare(const QString &sql)
+{
+    if (sqlite3_stmt *s = statements.value(sql))
+        return s;
+    const QByteArray utf8 = sql.toUtf8();
+    sqlite3_stmt *s = nullptr;
+    if (sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &s, nullptr)
+        != SQLITE_OK) {
+        raise(QStringLiteral("Istruzione non valida: %1").arg(QString::fromUtf8(sqlite3_errmsg(db))), sql);
+    }
+    if (!s)
+        raise(QStringLiteral("Istruzione vuota"), sql);
+    statements.insert(sql, s);
+    return s;
+}
+
+void Database::Private::finalizeAll()
+{
+    for (sqlite3_stmt *s : std::as_const(statements))
+        sqlite3_finalize(s);
+    statements.clear();
+}
+
+void Database::Private::checkSchema()
+{
+    int version = 0;
+    {
+        Statement st(this, QStringLiteral("PRAGMA schema_version"));
+        if (st.step())
+            version = sqlite3_column_int(st.get(), 0);
+    }
+    if (version != schemaVersion) {
+        tables.clear();
+        schemaVersion = version;
+    }
+}
+
+std::shared_ptr<const TableInfo> Database::Private::table(const QString &name)
+{
+    const QString key = name.toLower();
+    auto it = tables.find(key);
+    if (it != tables.end())
+        return it.value();
+    auto info = readTable(this, name);
+    tables.insert(key, info);
+    return info;
+}
+
+TableLookup Database::Private::lookup()
+{
+    return [this](const QString &name) { return table(name); };
+}
+
+void Database::Private::exec(const QString &sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    char *err = nullptr;
+    if (sqlite3_exec(db, utf8.constData(), nullptr, nullptr, &err) != SQLITE_OK) {
+        sqlite3_free(err);
+        fail(QStringLiteral("Il database ha rifiutato l'istruzione"), sql);
+    }
+}
+
+void Database::Private::noteFailure()
+{
+    if (transactionDepth == 0)
+        return;
+    transactionFailed = true;
+    // Some failures end the transaction inside SQLite; open one again so that what the caller still
+    // writes before its guard ends is rolled back with the rest instead of being committed alone.
+    if (sqlite3_get_autocommit(db))
+        sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+}
+
+void Database::Private::fail(const QString &what, const QString &sql)
+{
+    const QString detail = QString::fromUtf8(sqlite3_errmsg(db));
+    const int code = sqlite3_extended_errcode(db);
+    noteFailure();
+    QString message = what + QStringLiteral(": ") + detail;
+    if ((code & 0xff) == SQLITE_BUSY || (code & 0xff) == SQLITE_LOCKED)
+        message = QStringLiteral("Il database è occupato da un altro programma: ") + detail;
+    else if ((code & 0xff) == SQLITE_READONLY)
+        message = QStringLiteral("Il database è in sola lettura: ") + detail;
+    raise(message, sql);
+}
+
+void Database::Private::raise(const QString &message, const QString &sql) const
+{
+    throw DbError(message, windowsPath, sql);
+}
+
+// ---- Database ----
+
+Database::Database(std::unique_ptr<Private> d) : m_d(std::move(d)) {}
+
+Database::~Database() = default;
+
+std::shared_ptr<Database> Database::open(const QString &windowsPath)
+{
+    if (windowsPath.trimmed().isEmpty())
+        throw DbError(QStringLiteral("Nessun database indicato"));
+    const QString mapped = resolveHostFile(windowsPath);
+    const QFileInfo fi(mapped);
+    if (!fi.exists())
+        throw DbError(QStringLiteral("Il database non esiste"), windowsPath);
+    if (!fi.isFile())
+        throw DbError(QStringLiteral("Il percorso del database non è un file"), windowsPath);
+    const QString key = fi.canonicalFilePath();
+
+    QMutexLocker lock(&cacheMutex());
+    if (auto existing = connectionCache().value(key).lock())
+        return existing;
+
+    auto d = std::make_unique<Private>();
+    d->windowsPath = windowsPath;
+    d->hostFile = key;
+    const QByteArray file = key.toUtf8();
+    // Never SQLITE_OPEN_CREATE: a missing database is an error, not a new empty file.
+    const int rc = sqlite3_open_v2(file.constData(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString why = d->db ? QString::fromUtf8(sqlite3_errmsg(d->db)) : QString();
+        throw DbError(QStringLiteral("Impossibile aprire il database: %1").arg(why), windowsPath);
+    }
+    sqlite3_extended_result_codes(d->db, 1);
+    sqlite3_busy_timeout(d->db, 5000);
+    // Double quotes name columns only: a double-quoted literal is turned into a text by the translator,
+    // and one that slipped through must never silently become a text equal to a column's name.
+    sqlite3_db_config(d->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(d->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    if (sqlite3_create_collation_v2(d->db, kTextCollation, SQLITE_UTF8, nullptr, &collate, nullptr) != SQLITE_OK
+        || sqlite3_create_function_v2(d->db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &likeFunction,
+                                      nullptr, nullptr, nullptr)
+            != SQLITE_OK
+        || sqlite3_create_function_v2(d->db, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &likeFunction,
+                                      nullptr, nullptr, nullptr)
+            != SQLITE_OK) {
+        throw DbError(QStringLiteral("Impossibile preparare il database: %1")
+                          .arg(QString::fromUtf8(sqlite3_errmsg(d->db))),
+                      windowsPath);
+    }
+    // The whole database stays in its one file (no write-ahead log beside it). Reading the schema here
+    // also tells a file that is not a database.
+    char *err = nullptr;
+    if (sqlite3_exec(d->db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, &err) != SQLITE_OK) {
+        const QString why = QString::fromUtf8(err ? err : "");
+        sqlite3_free(err);
+        throw DbError(QStringLiteral("Il file non è un database valido: %1").arg(why), windowsPath);
+    }
+
+    std::shared_ptr<Database> db(new Database(std::move(d)));
+    connectionCache().insert(key, db);
+    return db;
+}
+
+QString Database::windowsPath() const { return m_d->windowsPath; }
+QString Database::hostFile() const { return m_d->hostFile; }
+sqlite3 *Database::handle() const { return m_d->db; }
+
+Recordset Database::openTable(const QString &name)
+{
+    m_d->checkSchema();
+    auto info = m_d->table(name);
+    if (!info || info->isView)
+        m_d->raise(QStringLiteral("La tabella \"%1\" non esiste").arg(name));
+    auto p = std::make_unique<Recordset::Private>();
+    p->db = shared_from_this();
+    p->d = m_d.get();
+    p->table = info;
+    p->init();
+    return Recordset(std::move(p));
+}
+
+void Database::execute(const QString &sql)
+{
+    m_d->checkSchema();
+    const Translation t = translate(sql, m_d->lookup(), false);
+    // Statements that change the schema invalidate the prepared ones.
+    m_d->finalizeAll();
+    m_d->exec(t.sql);
+    m_d->tables.clear();
+    m_d->schemaVersion = -1;
+}
+
+QStringList Database::tableNames()
+{
+    QStringList names;
+    Statement st(m_d.get(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
+                                           "AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name"));
+    while (st.step())
+        names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
+    return names;
+}
+
+QStringList Database::columnNames(const QString &table)
+{
+    m_d->checkSchema();
+    auto info = m_d->table(table);
+    if (!info)
+        m_d->raise(QStringLiteral("La tabella \"%1\" non esiste").arg(table));
+    QStringList names;
+    for (const ColumnInfo &c : info->columns)
+        names << c.name;
+    return names;
+}
+
+void resetConnectionCache()
+{
+    QMutexLocker lock(&cacheMutex());
+    connectionCache().clear();
+}
+
+} // namespace brex::db

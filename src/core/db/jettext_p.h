@@ -1,0 +1,25 @@
+#pragma once
+
+// Text comparison and pattern matching as the program's text columns expect them (internal).
+
+#include <QString>
+#include <string_view>
+
+namespace brex::db::detail {
+
+// Orders two UTF-8 texts: case ignored, trailing blanks ignored, accents significant but an accented letter
+// right after its base letter (all of "citta" < "città" < "cittaa" hold). Returns <0, 0 or >0.
+int compareText(std::string_view a, std::string_view b);
+int compareText(const QString &a, const QString &b);
+
+// The engine's like: `*` any run, `?` any one character, `#` one digit, `[abc]`, `[a-z]`, `[!abc]` one
+// character of (not of) the set; `[*]` and `[[]` stand for the character itself. Letters compare without
+// regard to case (accents kept); trailing blanks count. `escape`, when not 0, makes the next pattern
+// character literal.
+bool likeMatch(std::u32string_view pattern, std::u32string_view text, char32_t escape = 0);
+bool likeMatch(const QString &pattern, const QString &text);
+
+std::u32string toUtf32(std::string_view utf8);
+std::u32string toUtf32(const QString &text);
+
+} // namespace brex::db::detail

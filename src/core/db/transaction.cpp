@@ -1,0 +1,76 @@
+#include "core/db/transaction.h"
+
+#include "core/db/database_p.h"
+
+namespace brex::db {
+
+Transaction::Transaction(std::shared_ptr<Database> db) : m_db(std::move(db))
+{
+    if (!m_db)
+        throw DbError(QStringLiteral("Nessun database per la transazione"));
+    Database::Private *d = m_db->d();
+    if (d->transactionDepth == 0) {
+        d->exec(QStringLiteral("BEGIN IMMEDIATE"));
+        d->transactionFailed = false;
+        m_outer = true;
+    }
+    ++d->transactionDepth;
+}
+
+Transaction::~Transaction()
+{
+    if (m_done)
+        return;
+    try {
+        rollback();
+    } catch (...) {
+        // A destructor reports nothing; the connection is left without a transaction either way.
+    }
+}
+
+void Transaction::commit()
+{
+    Database::Private *d = m_db->d();
+    if (m_done)
+        throw DbError(QStringLiteral("Transazione già conclusa"), d->windowsPath);
+    if (!m_outer) {
+        m_done = true;
+        --d->transactionDepth;
+        return;
+    }
+    if (d->transactionFailed) {
+        rollback();
+        throw DbError(QStringLiteral("Le modifiche sono state annullate per un errore precedente"), d->windowsPath);
+    }
+    const int rc = sqlite3_exec(d->db, "COMMIT", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(d->db));
+        rollback();
+        throw DbError(QStringLiteral("Impossibile confermare le modifiche, annullate: %1").arg(why), d->windowsPath);
+    }
+    m_done = true;
+    d->transactionDepth = 0;
+}
+
+void Transaction::rollback()
+{
+    Database::Private *d = m_db->d();
+    if (m_done)
+        return;
+    m_done = true;
+    if (!sqlite3_get_autocommit(d->db))
+        sqlite3_exec(d->db, "ROLLBACK", nullptr, nullptr, nullptr);
+    if (m_outer) {
+        d->transactionDepth = 0;
+        d->transactionFailed = false;
+        return;
+    }
+    // An inner guard gave up: the whole is undone, and the outer guard's commit will say so. What is
+    // written until then goes into a new transaction that the outer guard will roll back too.
+    --d->transactionDepth;
+    d->transactionFailed = true;
+    if (d->transactionDepth > 0)
+        sqlite3_exec(d->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+}
+
+} // namespace brex::db

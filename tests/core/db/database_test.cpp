@@ -1,0 +1,249 @@
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "core/db/database.h"
+#include "core/db/datasource.h"
+#include "core/db/transaction.h"
+#include "dbtest.h"
+
+using brex::db::Database;
+using brex::db::DataSource;
+using brex::db::DbError;
+using brex::db::Recordset;
+using brex::db::Transaction;
+
+namespace brex::test {
+namespace {
+
+class DatabaseTest : public DbTest {};
+
+TEST_F(DatabaseTest, MissingDatabaseIsAnErrorAndNoFileIsCreated)
+{
+    try {
+        Database::open(QStringLiteral("C:\\brex\\dati.mdb"));
+        FAIL() << "no error";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Il database non esiste"));
+        EXPECT_EQ(e.file(), QStringLiteral("C:\\brex\\dati.mdb"));
+        EXPECT_TRUE(e.text().contains(QStringLiteral("C:\\brex\\dati.mdb")));
+    }
+    EXPECT_FALSE(QFileInfo::exists(hostPath(QStringLiteral("c/Brex/dati.mdb"))));
+    EXPECT_FALSE(QFileInfo::exists(hostPath(QStringLiteral("c/brex/dati.mdb"))));
+    EXPECT_EQ(QDir(hostPath(QStringLiteral("c/Brex"))).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+              QStringList());
+
+    // The same through a data source.
+    DataSource ds;
+    ds.setDatabaseName(QStringLiteral("C:\\merca\\dati.mdb"));
+    ds.setRecordSource(QStringLiteral("SELECT * FROM articolo"));
+    EXPECT_THROW(ds.refresh(), DbError);
+    EXPECT_FALSE(QFileInfo::exists(hostPath(QStringLiteral("c/merca"))));
+}
+
+TEST_F(DatabaseTest, AFileThatIsNoDatabaseIsAnError)
+{
+    writeHostFile(QStringLiteral("c/Brex/dati.mdb"), QByteArray("Standard Jet DB, not this program's"));
+    EXPECT_THROW(Database::open(QStringLiteral("C:\\Brex\\dati.mdb"))->tableNames(), DbError);
+}
+
+TEST_F(DatabaseTest, OneConnectionPerFileWhateverTheLetterCase)
+{
+    makeDatabase(shopSchema(), QStringLiteral("dati.mdb"));
+    auto a = Database::open(QStringLiteral("C:\\brex\\dati.mdb"));
+    auto b = Database::open(QStringLiteral("c:\\Brex\\DATI.MDB"));
+    EXPECT_EQ(a.get(), b.get());
+    EXPECT_EQ(a->handle(), b->handle());
+
+    // Released by every user, the next open starts a new connection.
+    Recordset rs = a->openTable(QStringLiteral("articolo"));
+    const Database *first = a.get();
+    a.reset();
+    b.reset();
+    EXPECT_EQ(rs.database().get(), first); // the record set still holds it
+    rs = Recordset();
+    auto c = Database::open(QStringLiteral("C:\\Brex\\dati.mdb"));
+    EXPECT_TRUE(c->handle() != nullptr);
+}
+
+TEST_F(DatabaseTest, ConnectionSettings)
+{
+    auto database = Database::open(makeDatabase(shopSchema()));
+    EXPECT_EQ(rawText(database, "PRAGMA journal_mode"), QStringLiteral("delete (text)"));
+    int dqs = -1;
+    sqlite3_db_config(database->handle(), SQLITE_DBCONFIG_DQS_DML, -1, &dqs);
+    EXPECT_EQ(dqs, 0);
+    sqlite3_db_config(database->handle(), SQLITE_DBCONFIG_DQS_DDL, -1, &dqs);
+    EXPECT_EQ(dqs, 0);
+}
+
+TEST_F(DatabaseTest, TablesAndColumns)
+{
+    auto database = Database::open(makeDatabase(shopSchema()));
+    EXPECT_EQ(database->tableNames(),
+              (QStringList{u"articolo"_qs, u"clienti"_qs, u"codean"_qs, u"movimenti"_qs, u"variazioni"_qs}));
+    EXPECT_EQ(database->columnNames(QStringLiteral("CODEAN")),
+              (QStringList{u"codare"_qs, u"eanare"_qs, u"statoe"_qs}));
+    EXPECT_THROW(database->columnNames(QStringLiteral("nonesiste")), DbError);
+}
+
+TEST_F(DatabaseTest, DefinitionsGiveTextColumnsTheTextComparison)
+{
+    auto database = Database::open(makeDatabase(shopSchema()));
+    database->execute(QStringLiteral("create table [unita] ([codice] text(2)) "));
+    database->execute(QStringLiteral("alter table unita add [descrizione] text(20)"));
+    database->execute(QStringLiteral("alter table clienti add [smtp] long"));
+    database->execute(QStringLiteral("alter table clienti add [dataagg] date"));
+    EXPECT_EQ(database->columnNames(QStringLiteral("unita")), (QStringList{u"codice"_qs, u"descrizione"_qs}));
+    EXPECT_TRUE(database->columnNames(QStringLiteral("clienti")).contains(QStringLiteral("smtp")));
+    EXPECT_TRUE(database->tableNames().contains(QStringLiteral("unita")));
+    const QString ddl = rawText(database, "SELECT sql FROM sqlite_master WHERE name = 'unita'");
+    EXPECT_TRUE(ddl.contains(QStringLiteral("[codice] text(2) COLLATE JETTEXT1"))) << ddl.toStdString();
+    EXPECT_TRUE(ddl.contains(QStringLiteral("[descrizione] text(20) COLLATE JETTEXT1"))) << ddl.toStdString();
+
+    Recordset rs = database->openTable(QStringLiteral("unita"));
+    rs.addNew();
+    rs.setField(QStringLiteral("codice"), QStringLiteral("pz"));
+    rs.setField(QStringLiteral("descrizione"), QStringLiteral("Pezzi"));
+    rs.update();
+    rs.addNew();
+    EXPECT_THROW(rs.setField(QStringLiteral("codice"), QStringLiteral("PZX")), DbError); // text(2)
+    rs.cancelUpdate();
+    DataSource ds;
+    ds.setDatabaseName(database->windowsPath());
+    ds.setRecordSource(QStringLiteral("SELECT * FROM unita WHERE codice = 'PZ' and descrizione = 'PEZZI  '"));
+    ds.refresh();
+    EXPECT_EQ(ds.rowCount(), 1);
+
+    // The schema read before the change is not used after it.
+    Recordset c = database->openTable(QStringLiteral("clienti"));
+    c.addNew();
+    c.setField(QStringLiteral("smtp"), QStringLiteral("25"));
+    c.setField(QStringLiteral("dataagg"), QStringLiteral("01/02/2024"));
+    c.update();
+    c.moveFirst();
+    EXPECT_EQ(c.field(QStringLiteral("smtp")), QVariant(25));
+
+    try {
+        database->execute(QStringLiteral("alter table nonesiste add [x] long"));
+        FAIL() << "no error";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.sql(), QStringLiteral("alter table nonesiste add [x] long"));
+    }
+}
+
+class TransactionTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        database = Database::open(makeDatabase(shopSchema()));
+    }
+    void add(int code)
+    {
+        Recordset rs = database->openTable(QStringLiteral("articolo"));
+        rs.addNew();
+        rs.setField(QStringLiteral("codart"), code);
+        rs.update();
+    }
+    int count() { return database->openTable(QStringLiteral("articolo")).recordCount(); }
+    std::shared_ptr<Database> database;
+};
+
+TEST_F(TransactionTest, CommitKeepsAndLeavingWithoutCommitUndoes)
+{
+    {
+        Transaction tr(database);
+        add(1);
+        add(2);
+        tr.commit();
+    }
+    EXPECT_EQ(count(), 2);
+    {
+        Transaction tr(database);
+        add(3);
+        EXPECT_EQ(count(), 3);
+    }
+    EXPECT_EQ(count(), 2);
+    try {
+        Transaction tr(database);
+        add(4);
+        throw std::runtime_error("import failed half way");
+    } catch (const std::runtime_error &) {
+    }
+    EXPECT_EQ(count(), 2);
+}
+
+TEST_F(TransactionTest, InnerGuardJoinsTheOuterOne)
+{
+    {
+        Transaction outer(database);
+        add(1);
+        {
+            Transaction inner(database);
+            EXPECT_FALSE(inner.isOuter());
+            add(2);
+            inner.commit();
+        }
+        EXPECT_EQ(count(), 2);
+        outer.rollback();
+    }
+    EXPECT_EQ(count(), 0);
+
+    {
+        Transaction outer(database);
+        add(1);
+        {
+            Transaction inner(database);
+            add(2);
+            // ends without commit: the whole is undone
+        }
+        add(3);
+        EXPECT_THROW(outer.commit(), DbError);
+    }
+    EXPECT_EQ(count(), 0);
+
+    // A later transaction starts clean.
+    {
+        Transaction tr(database);
+        add(5);
+        tr.commit();
+    }
+    EXPECT_EQ(count(), 1);
+}
+
+TEST_F(TransactionTest, AFailingStatementInsideMakesTheCommitFail)
+{
+    Transaction tr(database);
+    add(1);
+    EXPECT_THROW(database->execute(QStringLiteral("insert into nonesiste values (1)")), DbError);
+    add(2);
+    EXPECT_THROW(tr.commit(), DbError);
+    EXPECT_EQ(count(), 0);
+}
+
+TEST_F(TransactionTest, ABusyDatabaseIsReportedAtTheStart)
+{
+    // Another program holds the write lock: BEGIN IMMEDIATE waits, then reports it.
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(database->hostFile().toUtf8().constData(), &other, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(database->handle(), 200); // keep the test short
+    try {
+        Transaction tr(database);
+        FAIL() << "no error";
+    } catch (const DbError &e) {
+        EXPECT_TRUE(e.message().startsWith(QStringLiteral("Il database è occupato"))) << e.text().toStdString();
+    }
+    sqlite3_exec(other, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close(other);
+    sqlite3_busy_timeout(database->handle(), 5000);
+    Transaction tr(database);
+    add(1);
+    tr.commit();
+    EXPECT_EQ(count(), 1);
+}
+
+} // namespace
+} // namespace brex::test
