@@ -13,6 +13,8 @@
 //     `codean__keyean`. Recordset::setIndex(name) looks the SQLite index up by that name, so the same
 //     index name can exist on several tables. The index columns use the columns' own collation (write no
 //     COLLATE in the index).
+//   * On these connections `like` is the engine's like (`*`, `?`, `#`, `[...]`; case ignored): `%` and `_`
+//     are ordinary characters there, so SQL run on handle() must not rely on SQLite's own LIKE.
 //   * A view that data sources update declares, for each base table whose rows it shows, the column
 //     "_rid_<table>" holding that table's rowid (`doppio` has `articolo.rowid AS _rid_articolo`); those
 //     columns are hidden from callers. A view column named with a dot, such as "codean.eanare", is found
@@ -48,7 +50,8 @@ public:
     Recordset openTable(const QString &name);
 
     // Executes one statement written in the engine's dialect (the schema upgrade's "create table" and
-    // "alter table ... add"); text columns get the collation. Failure: DbError naming the statement.
+    // "alter table ... add"); the text columns it defines get the collation. Any other statement is
+    // translated the same way and run. Failure: DbError naming the statement.
     void execute(const QString &sql);
 
     // Names of the tables (views and SQLite's own tables left out), as stored.
