@@ -1,0 +1,77 @@
+#include "core/placeholder_window.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace brex::core {
+
+PlaceholderWindow::PlaceholderWindow(const QString &name, QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(name);
+    setWindowTitle(name);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *text = new QLabel(messageFor(name), this);
+    text->setObjectName(QStringLiteral("messaggio"));
+    text->setWordWrap(true);
+    text->setMargin(12);
+    layout->addWidget(text);
+
+    auto *chiudi = new QPushButton(QStringLiteral("&Chiudi"), this);
+    chiudi->setObjectName(QStringLiteral("chiudi"));
+    chiudi->setDefault(true);
+    connect(chiudi, &QPushButton::clicked, this, &QWidget::close);
+    layout->addWidget(chiudi, 0, Qt::AlignRight);
+    resize(420, 140);
+}
+
+QString PlaceholderWindow::messageFor(const QString &name)
+{
+    return QStringLiteral("La funzione \"%1\" non è ancora disponibile in questa versione del programma.").arg(name);
+}
+
+const QStringList &placeholderWindowNames()
+{
+    // Grouped by the part of the program each window belongs to.
+    static const QStringList names = {
+        // store settings, sites, conversion factors, backup, update, pickers
+        QStringLiteral("cli01"), QStringLiteral("sed01"), QStringLiteral("sed02"), QStringLiteral("sed03"),
+        QStringLiteral("ali01"), QStringLiteral("back01"), QStringLiteral("back02"), QStringLiteral("agg_software"),
+        QStringLiteral("trxManuale"), QStringLiteral("art01"), QStringLiteral("Ord01A"),
+        // orders
+        QStringLiteral("Ord03"), QStringLiteral("ord02"), QStringLiteral("Ord01"), QStringLiteral("art07"),
+        QStringLiteral("ord04"), QStringLiteral("arc04"), QStringLiteral("lis06d"),
+        // terminal link and standard readers
+        QStringLiteral("Ord06"), QStringLiteral("Ord06a"), QStringLiteral("Ord06b"), QStringLiteral("Ord06c"),
+        QStringLiteral("trxpdt3100"), QStringLiteral("trxvespari"), QStringLiteral("trxmemorx3"),
+        QStringLiteral("trxpdt6100"), QStringLiteral("trxpdtxxx"), QStringLiteral("trxALLEGRO"),
+        // transmission
+        QStringLiteral("trxord"), QStringLiteral("trxord2"), QStringLiteral("Trxvar"), QStringLiteral("arc03"),
+        // price-list download and import
+        QStringLiteral("TrxLis"), QStringLiteral("Trxfat"), QStringLiteral("TrxLic"), QStringLiteral("TrxArt"),
+        QStringLiteral("TrxArt2"), QStringLiteral("TrxArt3"), QStringLiteral("aggean"),
+        // price-list consultation
+        QStringLiteral("art06b"), QStringLiteral("art09"), QStringLiteral("art03"),
+        // variations and price-list print
+        QStringLiteral("art08"), QStringLiteral("Prt05"), QStringLiteral("prt02"),
+        // stock-taking
+        QStringLiteral("Ord07"), QStringLiteral("Trxinvent"), QStringLiteral("Trxinvmet"), QStringLiteral("Trxinvme2"),
+        QStringLiteral("acqinvsmo"), QStringLiteral("ord08a"), QStringLiteral("ord08b"), QStringLiteral("Ord09"),
+        QStringLiteral("prt01a"),
+        // distribution files
+        QStringLiteral("lis06a"), QStringLiteral("lis06b"), QStringLiteral("lis06c"),
+        // promotions
+        QStringLiteral("art16t"), QStringLiteral("art19"),
+        // normalising readers
+        QStringLiteral("trxhoney"), QStringLiteral("trxhoney2"), QStringLiteral("trxfalcon"),
+        QStringLiteral("trxpdt3100HY"), QStringLiteral("trxdolphin"), QStringLiteral("trxpdt630"),
+        // create-or-append readers and Telxon
+        QStringLiteral("trxwce"), QStringLiteral("trxc8000"), QStringLiteral("trxc8001"), QStringLiteral("trxdl764"),
+        QStringLiteral("trxmetex"), QStringLiteral("trxmete2"), QStringLiteral("sorvel"), QStringLiteral("Trxtelex"),
+    };
+    return names;
+}
+
+} // namespace brex::core
