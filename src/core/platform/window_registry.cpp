@@ -5,6 +5,10 @@
 #include <QEvent>
 #include <QtDebug>
 
+#include <exception>
+
+#include "core/platform/messages.h"
+
 namespace brex::platform {
 
 WindowRegistry &windows()
@@ -55,18 +59,24 @@ QWidget *WindowRegistry::open(const QString &name)
     }
 
     QWidget *w = nullptr;
-    if (auto it = m_factories.constFind(name); it != m_factories.constEnd()) {
-        w = (*it)();
-        if (!w)
+    try {
+        if (auto it = m_factories.constFind(name); it != m_factories.constEnd()) {
+            w = (*it)();
+        } else if (isPlaceholder(name)) {
+            w = m_placeholderFactory(name);
+        } else {
+            qWarning("Finestra sconosciuta: \"%s\"", qPrintable(name));
             return nullptr;
-    } else if (isPlaceholder(name)) {
-        w = m_placeholderFactory(name);
-        if (!w)
-            return nullptr;
-    } else {
-        qWarning("Finestra sconosciuta: \"%s\"", qPrintable(name));
+        }
+    } catch (const std::exception &e) {
+        // A load step that fails on a file or the database must not take the program down with it: an
+        // exception would otherwise cross the event loop that called the handler opening this window.
+        msgBox(QStringLiteral("La finestra \"%1\" non può essere aperta:\n%2").arg(name, QString::fromUtf8(e.what())),
+               MsgIcon::Critical);
         return nullptr;
     }
+    if (!w)
+        return nullptr;
 
     if (w->objectName().isEmpty())
         w->setObjectName(name);
