@@ -1,0 +1,46 @@
+#include "orders/orders_common.h"
+
+#include <QGuiApplication>
+#include <QPalette>
+#include <QPushButton>
+#include <QScreen>
+
+#include "core/values/numbers.h"
+
+namespace brex::orders {
+
+double boxNumber(const QString &text)
+{
+    double value = 0;
+    if (parseItalianNumber(text, &value))
+        return value;
+    return leadingNumber(text);
+}
+
+void centreOnScreen(QWidget *window)
+{
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    window->move(area.x() + (area.width() - window->width()) / 2, area.y() + (area.height() - window->height()) / 2);
+}
+
+void setBusyButton(QPushButton *button)
+{
+    button->setText(QStringLiteral("Attendere"));
+    QPalette palette = button->palette();
+    palette.setColor(QPalette::Button, Qt::yellow);
+    button->setPalette(palette);
+    button->setAutoFillBackground(true);
+    button->repaint();
+}
+
+void restoreBusyButton(QPushButton *button, const QString &caption)
+{
+    button->setText(caption);
+    button->setPalette(QPalette());
+    button->repaint();
+}
+
+} // namespace brex::orders

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include "core/db/dbtypes.h"
+#include "core/platform/messages.h"
+#include "core/values/fixedtext.h"
+
+class QPushButton;
+
+// Small helpers shared by the order windows.
+namespace brex::orders {
+
+// Runs a step that touches the database; a failure is shown to the user and the step ends there.
+// Returns false when it failed.
+template <class F>
+bool guarded(F &&step)
+{
+    try {
+        step();
+        return true;
+    } catch (const db::DbError &e) {
+        platform::msgBox(QStringLiteral("Errore nell'accesso al database:\n") + e.text(), platform::MsgIcon::Critical);
+        return false;
+    }
+}
+
+// A fixed-width value as it is written into the database: all its characters, or empty while it was never set.
+template <int N>
+QString fixedText(const FixedText<N> &value)
+{
+    return value.isUnset() ? QString() : value.str();
+}
+
+// The number shown in a box: Italian form with thousands points ("1.234"), else the number it begins with.
+double boxNumber(const QString &text);
+
+// Places a window in the middle of its screen.
+void centreOnScreen(QWidget *window);
+
+// The busy-button look: "Attendere" on yellow, repainted at once; and back to its caption and normal colour.
+void setBusyButton(QPushButton *button);
+void restoreBusyButton(QPushButton *button, const QString &caption);
+
+} // namespace brex::orders

@@ -1,0 +1,16 @@
+#include "orders/orders_registration.h"
+
+#include "core/platform/window_registry.h"
+#include "orders/Ord03.h"
+#include "orders/ord02.h"
+
+namespace brex::orders {
+
+void registerWindows()
+{
+    auto &registry = platform::windows();
+    registry.registerWindow(QStringLiteral("ord02"), &Ord02::create);
+    registry.registerWindow(QStringLiteral("Ord03"), &Ord03::create);
+}
+
+} // namespace brex::orders
