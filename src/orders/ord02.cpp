@@ -19,6 +19,7 @@
 #include "core/values/dates.h"
 #include "core/values/numbers.h"
 #include "orders/caltot.h"
+#include "orders/editor_listino.h"
 #include "orders/order_header.h"
 #include "orders/orders_common.h"
 #include "ui_ord02.h"
@@ -352,8 +353,8 @@ void Ord02::listino()
 
 void Ord02::restoreListino()
 {
-    restoreBusyButton(ui->Command1, QStringLiteral("Listino"));
-    setEnabled(true);
+    restoreEditorListinoButton();
+    enableEditor();
 }
 
 void Ord02::inserimentoVeloce()
@@ -486,10 +487,13 @@ void Ord02::flexClick(int row, int column)
         guarded([&] { found = m_lines.findOrderLine(o.annatt, o.numatt, o.numrig); });
         if (!found)
             return;
+        const qint16 line = o.numrig;
         QWidget *dialog = windows().open(QStringLiteral("Ord01"));
         if (!dialog)
             return;
-        // The dialog then changes this line instead of adding one.
+        // The dialog then changes this line instead of adding one: its opening proposes the next free line
+        // number, which the line handed over replaces.
+        o.numrig = line;
         const auto fill = [dialog](const char *name, const QString &text) {
             if (auto *box = dialog->findChild<QLineEdit *>(QLatin1String(name)))
                 box->setText(text);

@@ -2,6 +2,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "orders/editor_listino.h"
 #include "orders_fixture.h"
 
 namespace brex::orders::test {
@@ -303,6 +304,14 @@ TEST_F(Ord02WindowTest, GridEditsQuantityUnitAndDeleteWithTotalsFollowing)
     // Lines 1 PZ 24, 2 BS 2x6x2 = 24, 3 KG 12, 4 CT 12.
     EXPECT_EQ(box(w, "txtimp")->text(), "72,00");
 
+    // A click on the EAN opens the quick-entry dialog on that line; typing a quantity closes it again.
+    clickCell(g, 3, 3);
+    EXPECT_EQ(mod().ordatt.numrig, 3);
+    EXPECT_NE(openWindow("Ord01"), nullptr);
+    clickCell(g, 3, kPackages);
+    settle();
+    EXPECT_EQ(openWindow("Ord01"), nullptr);
+
     // Delete removes the line and the totals follow.
     clickCell(g, 2, kDescription);
     pressKey(g, Qt::Key_Delete);
@@ -312,6 +321,10 @@ TEST_F(Ord02WindowTest, GridEditsQuantityUnitAndDeleteWithTotalsFollowing)
     EXPECT_EQ(cellText(g, 2, kDescription), "CHILI");
     EXPECT_EQ(box(w, "txtimp")->text(), "48,00");
     EXPECT_DOUBLE_EQ(headerField(2024, 7, "Impon").toDouble(), 48);
+    // Delete on the heading (no current row) changes nothing.
+    g->setCurrentCell(-1, -1);
+    pressKey(g, Qt::Key_Delete);
+    EXPECT_EQ(lineCount(2024, 7), 3);
     EXPECT_TRUE(messages().records().isEmpty());
 }
 
@@ -364,6 +377,23 @@ TEST_F(Ord02WindowTest, ListinoKeepsTheEditorBusyUntilThePriceListWindowCloses)
         w->findChild<QPushButton *>("Command2")->click();
         settle();
     }
+}
+
+TEST_F(Ord02WindowTest, ThePriceListWindowRestoresTheEditorOnlyWhenItIsOpen)
+{
+    addHeader(2024, 7);
+    restoreEditorListinoButton(); // no editor: nothing happens, nothing opens
+    enableEditor();
+    EXPECT_EQ(openWindow("ord02"), nullptr);
+
+    QWidget *w = openEditor(7);
+    button(w, "Command1")->click();
+    ASSERT_NE(openWindow("art07"), nullptr);
+    restoreEditorListinoButton();
+    enableEditor();
+    EXPECT_EQ(button(w, "Command1")->text(), "Listino");
+    EXPECT_NE(button(w, "Command1")->palette().color(QPalette::Button), QColor(Qt::yellow));
+    EXPECT_TRUE(w->isEnabled());
 }
 
 TEST_F(Ord02WindowTest, ListinoAndQuickEntryRefuseWithoutPriceList)

@@ -1,0 +1,23 @@
+#include "orders/editor_listino.h"
+
+#include <QPushButton>
+
+#include "core/platform/window_registry.h"
+#include "orders/orders_common.h"
+
+namespace brex::orders {
+
+void restoreEditorListinoButton()
+{
+    if (QWidget *editor = platform::windows().find(QStringLiteral("ord02")))
+        if (auto *button = editor->findChild<QPushButton *>(QStringLiteral("Command1")))
+            restoreBusyButton(button, QStringLiteral("Listino"));
+}
+
+void enableEditor()
+{
+    if (QWidget *editor = platform::windows().find(QStringLiteral("ord02")))
+        editor->setEnabled(true);
+}
+
+} // namespace brex::orders
