@@ -1,0 +1,38 @@
+#pragma once
+
+// Extraction of the zip and rar archives the program downloads (price lists, invoices, program update),
+// over libarchive, in place of the Windows archivers that the program's batch files call.
+// Paths here are host (Linux) paths; the caller maps Windows paths first.
+//
+// Nothing is ever written outside the target folder: members with an absolute name, a drive, a ".."
+// part, and links of any kind are refused (and reported), and a folder of the target that is a link
+// leading elsewhere is not followed.
+
+#include <QString>
+#include <QStringList>
+
+namespace brex::platform {
+
+struct ExtractOptions {
+    // true: every file lands directly in the target folder under its own name, as "rar e" and wzunzip
+    // without -d do; false: the stored folders are recreated below the target folder ("rar x").
+    bool flatten = false;
+    // true: an existing file is replaced ("-o+"); false: it is kept and the member skipped ("-o-").
+    bool overwrite = true;
+    // Members to extract, as names or wildcard patterns ("*", "?", case ignored) matched against the
+    // stored path and its last part; empty = every member.
+    QStringList members;
+};
+
+struct ExtractResult {
+    bool ok = false;              // archive read to its end with nothing refused and nothing failed
+    QStringList extracted;        // host paths written, in archive order
+    QStringList skipped;          // members not written because the file existed and overwrite was off
+    QStringList refused;          // member names refused as unsafe (absolute, "..", links, devices)
+    QString error;                // Italian text of the first problem, empty when ok
+};
+
+ExtractResult extractArchive(const QString &archivePath, const QString &targetFolder,
+                             const ExtractOptions &options = {});
+
+} // namespace brex::platform

@@ -1,0 +1,54 @@
+#pragma once
+
+// Sends one e-mail with at most one attachment through an SMTP server, over libcurl, in place of the
+// mail component the order transmission used. Settings first (server, port, the two options, user,
+// password), then send(): result 0 means sent, anything else means not sent and errorText says why.
+//
+// TLS: port 465, or implicit TLS switched on, connects with TLS from the start (smtps://); otherwise the
+// connection moves to TLS with STARTTLS whenever the server offers it. Certificates are verified.
+
+#include <QString>
+
+namespace brex::platform {
+
+// Environment variable through which a batch started by the program receives the mail password, so the
+// password never stands in the batch file or on a command line.
+inline constexpr char kMailPasswordEnvironment[] = "BREX_MAIL_PASSWORD";
+
+inline constexpr int kSmtpBadSettings = 901;
+inline constexpr int kSmtpAttachmentUnreadable = 902;
+
+class SmtpSender {
+public:
+    void setServer(const QString &server) { m_server = server; }
+    QString server() const { return m_server; }
+    void setPort(int port) { m_port = port; }
+    int port() const { return m_port; }
+    void setUsername(const QString &user) { m_user = user; }
+    void setPassword(const QString &password) { m_password = password; }
+    // Log in with user name and password (the component's first option, switched on by the senders).
+    void setAuthenticate(bool on) { m_authenticate = on; }
+    // TLS from the first byte whatever the port (the component's second option, left off by the senders).
+    void setImplicitTls(bool on) { m_implicitTls = on; }
+
+    // Result: 0 sent; kSmtpBadSettings when server or addresses are not usable; kSmtpAttachmentUnreadable;
+    // any other value is the transfer's failure code. errorText gets an Italian description (never the
+    // password).
+    int send(const QString &from, const QString &to, const QString &subject, const QString &body,
+             const QString &attachmentWindowsPath, QString *errorText = nullptr);
+
+    // The same with the attachment given as a host path (the batch runner maps paths itself).
+    int sendWithHostAttachment(const QString &from, const QString &to, const QString &subject, const QString &body,
+                               const QString &attachmentHostPath, const QString &attachmentName,
+                               QString *errorText = nullptr);
+
+private:
+    QString m_server;
+    int m_port = 25;
+    QString m_user;
+    QString m_password;
+    bool m_authenticate = true;
+    bool m_implicitTls = false;
+};
+
+} // namespace brex::platform

@@ -1,0 +1,251 @@
+// Extraction of zip and rar archives: everything lands inside the target folder, or not at all.
+
+#include "core/platform/archive.h"
+#include "support/fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <archive.h>
+#include <archive_entry.h>
+
+#include <sys/stat.h>
+
+namespace brex::platform {
+namespace {
+
+struct ZipEntry {
+    enum Kind { File, Folder, Symlink } kind;
+    QString name;
+    QByteArray data;   // file contents
+    QString target;    // link target
+};
+
+// Writes a zip with libarchive's writer, so the test can hold members no archiver would normally make.
+void writeZip(const QString &path, const QList<ZipEntry> &entries)
+{
+    struct archive *a = archive_write_new();
+    archive_write_set_format_zip(a);
+    ASSERT_EQ(archive_write_open_filename(a, QFile::encodeName(path).constData()), ARCHIVE_OK);
+    for (const ZipEntry &e : entries) {
+        struct archive_entry *entry = archive_entry_new();
+        archive_entry_set_pathname_utf8(entry, e.name.toUtf8().constData());
+        archive_entry_set_mtime(entry, 1700000000, 0);
+        switch (e.kind) {
+        case ZipEntry::File:
+            archive_entry_set_filetype(entry, AE_IFREG);
+            archive_entry_set_perm(entry, 0644);
+            archive_entry_set_size(entry, e.data.size());
+            break;
+        case ZipEntry::Folder:
+            archive_entry_set_filetype(entry, AE_IFDIR);
+            archive_entry_set_perm(entry, 0755);
+            break;
+        case ZipEntry::Symlink:
+            archive_entry_set_filetype(entry, AE_IFLNK);
+            archive_entry_set_perm(entry, 0777);
+            archive_entry_set_symlink(entry, e.target.toUtf8().constData());
+            break;
+        }
+        ASSERT_EQ(archive_write_header(a, entry), ARCHIVE_OK) << e.name.toStdString();
+        if (e.kind == ZipEntry::File)
+            archive_write_data(a, e.data.constData(), static_cast<size_t>(e.data.size()));
+        archive_entry_free(entry);
+    }
+    archive_write_close(a);
+    archive_write_free(a);
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Every file below a folder, as paths relative to it, sorted.
+QStringList filesBelow(const QString &folder)
+{
+    QStringList result;
+    const QDir root(folder);
+    std::function<void(const QString &)> walk = [&](const QString &path) {
+        const QFileInfoList entries = QDir(path).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System);
+        for (const QFileInfo &info : entries) {
+            if (info.isDir() && !info.isSymLink())
+                walk(info.absoluteFilePath());
+            else
+                result << root.relativeFilePath(info.absoluteFilePath());
+        }
+    };
+    walk(folder);
+    result.sort();
+    return result;
+}
+
+class ArchiveTest : public test::BrexTest {
+protected:
+    void SetUp() override
+    {
+        BrexTest::SetUp();
+        m_target = tempPath(QStringLiteral("work/target"));
+        QDir().mkpath(m_target);
+    }
+    QString fixture(const QString &name) const { return QStringLiteral(BREX_FIXTURES_DIR "/archive/") + name; }
+
+    QString m_target;
+};
+
+TEST_F(ArchiveTest, ZipMembersLandWithOrWithoutTheirFolders)
+{
+    const QString zip = tempPath(QStringLiteral("acq_20231118.zip"));
+    writeZip(zip, {{ZipEntry::File, QStringLiteral("acq_var.txt"), "MDA riga\r\n", {}},
+                   {ZipEntry::Folder, QStringLiteral("dati/"), {}, {}},
+                   {ZipEntry::File, QStringLiteral("dati/ibbe.123456"), "C fattura\r\n", {}},
+                   {ZipEntry::File, QStringLiteral("dati/vecchi/ibbe.000001"), "C vecchia\r\n", {}}});
+    struct Case {
+        bool flatten;
+        QStringList files;
+    };
+    for (const Case &c : {Case{false, {QStringLiteral("acq_var.txt"), QStringLiteral("dati/ibbe.123456"), QStringLiteral("dati/vecchi/ibbe.000001")}},
+                          Case{true, {QStringLiteral("acq_var.txt"), QStringLiteral("ibbe.000001"), QStringLiteral("ibbe.123456")}}}) {
+        SCOPED_TRACE(c.flatten ? "flatten" : "with folders");
+        QDir(m_target).removeRecursively();
+        QDir().mkpath(m_target);
+        ExtractOptions options;
+        options.flatten = c.flatten;
+        const ExtractResult r = extractArchive(zip, m_target, options);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(r.extracted.size(), 3);
+        EXPECT_TRUE(r.refused.isEmpty());
+        EXPECT_EQ(filesBelow(m_target), c.files);
+    }
+    EXPECT_EQ(bytesOf(m_target + QStringLiteral("/ibbe.123456")), QByteArray("C fattura\r\n"));
+    EXPECT_EQ(QFileInfo(m_target + QStringLiteral("/acq_var.txt")).lastModified().toSecsSinceEpoch(), 1700000000);
+}
+
+TEST_F(ArchiveTest, ChosenMembersAndTheOverwriteSwitch)
+{
+    const QString zip = tempPath(QStringLiteral("a.zip"));
+    writeZip(zip, {{ZipEntry::File, QStringLiteral("uno.txt"), "nuovo uno", {}},
+                   {ZipEntry::File, QStringLiteral("sotto/due.TXT"), "nuovo due", {}},
+                   {ZipEntry::File, QStringLiteral("tre.dat"), "nuovo tre", {}}});
+    QFile old(m_target + QStringLiteral("/uno.txt"));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("vecchio uno");
+    old.close();
+
+    ExtractOptions keep;
+    keep.flatten = true;
+    keep.overwrite = false;
+    keep.members = {QStringLiteral("*.txt")};
+    ExtractResult r = extractArchive(zip, m_target, keep);
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(r.skipped, QStringList{m_target + QStringLiteral("/uno.txt")});
+    EXPECT_EQ(bytesOf(m_target + QStringLiteral("/uno.txt")), QByteArray("vecchio uno"));
+    EXPECT_EQ(filesBelow(m_target), (QStringList{QStringLiteral("due.TXT"), QStringLiteral("uno.txt")}));
+
+    ExtractOptions replace;
+    replace.flatten = true;
+    replace.members = {QStringLiteral("UNO.TXT")};
+    r = extractArchive(zip, m_target, replace);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(bytesOf(m_target + QStringLiteral("/uno.txt")), QByteArray("nuovo uno"));
+}
+
+TEST_F(ArchiveTest, MembersThatCouldLeaveTheTargetAreRefused)
+{
+    struct Case {
+        const char *why;
+        ZipEntry entry;
+    };
+    const Case cases[] = {
+        {"parent folder", {ZipEntry::File, QStringLiteral("../fuori.txt"), "x", {}}},
+        {"deeper parent folder", {ZipEntry::File, QStringLiteral("a/../../fuori.txt"), "x", {}}},
+        {"backslash parent folder", {ZipEntry::File, QStringLiteral("..\\fuori.txt"), "x", {}}},
+        {"absolute name", {ZipEntry::File, QStringLiteral("/tmp/assoluto.txt"), "x", {}}},
+        {"drive letter", {ZipEntry::File, QStringLiteral("C:\\disco.txt"), "x", {}}},
+        {"symbolic link", {ZipEntry::Symlink, QStringLiteral("collegamento"), {}, QStringLiteral("/etc/passwd")}},
+    };
+    for (const Case &c : cases) {
+        for (const bool flatten : {false, true}) {
+            SCOPED_TRACE(std::string(c.why) + (flatten ? ", flatten" : ""));
+            QDir(tempPath(QStringLiteral("work"))).removeRecursively();
+            QDir().mkpath(m_target);
+            const QString zip = tempPath(QStringLiteral("cattivo.zip"));
+            writeZip(zip, {c.entry, {ZipEntry::File, QStringLiteral("buono.txt"), "buono", {}}});
+            ExtractOptions options;
+            options.flatten = flatten;
+            const ExtractResult r = extractArchive(zip, m_target, options);
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(r.refused.size(), 1);
+            EXPECT_TRUE(r.error.startsWith(QStringLiteral("Elemento dell'archivio rifiutato: "))) << r.error.toStdString();
+            // The good member still arrives; nothing else exists anywhere in the work folder.
+            EXPECT_EQ(filesBelow(tempPath(QStringLiteral("work"))), QStringList{QStringLiteral("target/buono.txt")});
+            EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/assoluto.txt")));
+        }
+    }
+}
+
+TEST_F(ArchiveTest, AFolderOfTheTargetThatLinksElsewhereIsNotFollowed)
+{
+    const QString outside = tempPath(QStringLiteral("altrove"));
+    QDir().mkpath(outside);
+    ASSERT_TRUE(QFile::link(outside, m_target + QStringLiteral("/sotto")));
+    const QString zip = tempPath(QStringLiteral("a.zip"));
+    writeZip(zip, {{ZipEntry::File, QStringLiteral("sotto/file.txt"), "dentro?", {}}});
+    const ExtractResult r = extractArchive(zip, m_target);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.refused, QStringList{QStringLiteral("sotto/file.txt")});
+    EXPECT_TRUE(QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+}
+
+TEST_F(ArchiveTest, RarArchivesAreReadAsWellAndUnsafeMembersRefused)
+{
+    ExtractOptions flat;
+    flat.flatten = true;
+    ExtractResult r = extractArchive(fixture(QStringLiteral("brex.rar")), m_target, flat);
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(filesBelow(m_target), (QStringList{QStringLiteral("brex.ini"), QStringLiteral("leggimi.txt")}));
+    EXPECT_EQ(bytesOf(m_target + QStringLiteral("/leggimi.txt")), QByteArray("Aggiornamento di prova\r\n"));
+
+    QDir(m_target).removeRecursively();
+    QDir().mkpath(m_target);
+    r = extractArchive(fixture(QStringLiteral("brex.rar")), m_target);
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(filesBelow(m_target), (QStringList{QStringLiteral("leggimi.txt"), QStringLiteral("programmi/brex.ini")}));
+    EXPECT_EQ(bytesOf(m_target + QStringLiteral("/programmi/brex.ini")), QByteArray("[brex]\r\nversione=5.0.1\r\n"));
+
+    QDir(tempPath(QStringLiteral("work"))).removeRecursively();
+    QDir().mkpath(m_target);
+    r = extractArchive(fixture(QStringLiteral("unsafe.rar")), m_target, flat);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.refused.size(), 4);
+    EXPECT_EQ(filesBelow(tempPath(QStringLiteral("work"))), QStringList{QStringLiteral("target/buono.txt")});
+}
+
+TEST_F(ArchiveTest, ADamagedOrMissingArchiveIsReportedAndLeavesNoHalfFile)
+{
+    QByteArray rar = bytesOf(fixture(QStringLiteral("brex.rar")));
+    ASSERT_FALSE(rar.isEmpty());
+    // Cut inside the data of the first member.
+    const QString cut = tempPath(QStringLiteral("tagliato.rar"));
+    QFile f(cut);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(rar.left(rar.indexOf("Aggiornamento") + 5));
+    f.close();
+    ExtractResult r = extractArchive(cut, m_target);
+    EXPECT_FALSE(r.ok);
+    EXPECT_FALSE(r.error.isEmpty());
+    EXPECT_TRUE(filesBelow(m_target).isEmpty());
+
+    r = extractArchive(tempPath(QStringLiteral("manca.zip")), m_target);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith(QStringLiteral("Impossibile aprire l'archivio"))) << r.error.toStdString();
+
+    r = extractArchive(fixture(QStringLiteral("brex.rar")), tempPath(QStringLiteral("nessuna/cartella")));
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith(QStringLiteral("Cartella di destinazione inesistente")));
+}
+
+} // namespace
+} // namespace brex::platform

@@ -1,0 +1,64 @@
+#include "support/ftp_server.h"
+
+#include <QDir>
+#include <QProcessEnvironment>
+
+namespace brex::test {
+
+int startPythonServer(QProcess &process, const QString &script, const QStringList &args,
+                      const QString &passwordVariable, const QString &password, QString *error,
+                      const QStringList &flags)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(passwordVariable, password);
+    for (const QString &flag : flags)
+        env.insert(flag, QStringLiteral("1"));
+    env.insert(QStringLiteral("PYTHONUNBUFFERED"), QStringLiteral("1"));
+    process.setProcessEnvironment(env);
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.start(QStringLiteral("/usr/bin/python3"),
+                  QStringList{QStringLiteral(BREX_SOURCE_DIR "/tests/support/") + script} + args);
+    auto failed = [&](const QString &why) {
+        if (error)
+            *error = why + QStringLiteral(": ") + QString::fromLocal8Bit(process.readAllStandardError());
+        process.kill();
+        process.waitForFinished(5000);
+        return 0;
+    };
+    if (!process.waitForStarted(10000))
+        return failed(QStringLiteral("/usr/bin/python3 non avviato"));
+    QByteArray line;
+    while (!line.contains('\n')) {
+        if (!process.waitForReadyRead(20000))
+            return failed(QStringLiteral("il server di prova non risponde"));
+        line += process.readAllStandardOutput();
+    }
+    line = line.left(line.indexOf('\n')).trimmed();
+    if (!line.startsWith("PORT "))
+        return failed(QStringLiteral("risposta inattesa del server di prova: ") + QString::fromLatin1(line));
+    return line.mid(5).toInt();
+}
+
+FtpServer::FtpServer(const QString &homeFolder, const QString &user, const QString &password)
+    : m_home(homeFolder), m_user(user), m_password(password)
+{
+}
+
+FtpServer::~FtpServer()
+{
+    if (m_process.state() != QProcess::NotRunning) {
+        m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+}
+
+bool FtpServer::start(QString *error)
+{
+    QDir().mkpath(m_home);
+    m_port = startPythonServer(m_process, QStringLiteral("ftp_server.py"), {m_home, m_user},
+                               QStringLiteral("BREX_TEST_FTP_PASSWORD"), m_password, error,
+                               m_noMlsd ? QStringList{QStringLiteral("BREX_TEST_FTP_NO_MLSD")} : QStringList{});
+    return m_port > 0;
+}
+
+} // namespace brex::test

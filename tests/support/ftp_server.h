@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QProcess>
+#include <QString>
+
+namespace brex::test {
+
+// A real FTP server (pyftpdlib run by /usr/bin/python3, not the first python3 on PATH, which may lack it)
+// on 127.0.0.1 and a free port, with one user and a home folder; stopped when the object goes away.
+class FtpServer {
+public:
+    FtpServer(const QString &homeFolder, const QString &user, const QString &password);
+    ~FtpServer();
+    FtpServer(const FtpServer &) = delete;
+    FtpServer &operator=(const FtpServer &) = delete;
+
+    // The server answers MLSD as unknown, as older servers do; call before start().
+    void withoutMachineListings() { m_noMlsd = true; }
+    // Starts the server and waits until it listens; false with *error set when it does not.
+    bool start(QString *error = nullptr);
+    int port() const { return m_port; }
+    QString home() const { return m_home; }
+    QString user() const { return m_user; }
+    QString password() const { return m_password; }
+
+private:
+    QString m_home;
+    QString m_user;
+    QString m_password;
+    QProcess m_process;
+    int m_port = 0;
+    bool m_noMlsd = false;
+};
+
+// Starts a helper script of tests/support with /usr/bin/python3 and reads the "PORT <n>" line it prints.
+// Shared by the FTP and SMTP servers.
+int startPythonServer(QProcess &process, const QString &script, const QStringList &args,
+                      const QString &passwordVariable, const QString &password, QString *error,
+                      const QStringList &flags = {});
+
+} // namespace brex::test
