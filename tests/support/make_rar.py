@@ -97,6 +97,11 @@ def write_fixtures(folder):
         ("dir", "programmi", b""),
         ("file", "programmi\\brex.ini", b"[brex]\r\nversione=5.0.1\r\n"),
     ])
+    # Names in the OEM code page, as Windows archivers store them without a Unicode mark.
+    write_rar(folder + "/nomi.rar", [
+        ("file", "perché.txt", b"accento\r\n"),
+        ("file", "città\\più.txt", b"cartella\r\n"),
+    ])
     # Members that must never be written: outside the target, absolute, on a drive, a link; and one good.
     write_rar(folder + "/unsafe.rar", [
         ("file", "..\\fuori.txt", b"fuori\r\n"),

@@ -116,8 +116,8 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
     archive_read_support_format_rar(reader.get());
     archive_read_support_format_rar5(reader.get());
     archive_read_support_filter_all(reader.get());
-    // Names in zips made on Windows without the UTF-8 flag are in the OEM code page.
-    archive_read_set_options(reader.get(), "zip:hdrcharset=CP850");
+    // Names stored by Windows archivers without a Unicode mark are in the OEM code page (850 in Italy).
+    archive_read_set_options(reader.get(), "zip:hdrcharset=CP850,rar:hdrcharset=CP850");
     if (archive_read_open_filename(reader.get(), QFile::encodeName(archivePath).constData(), 64 * 1024) != ARCHIVE_OK) {
         result.error = QStringLiteral("Impossibile aprire l'archivio %1: %2")
                            .arg(archivePath, QString::fromLocal8Bit(archive_error_string(reader.get())));

@@ -223,6 +223,21 @@ TEST_F(ArchiveTest, RarArchivesAreReadAsWellAndUnsafeMembersRefused)
     EXPECT_EQ(filesBelow(tempPath(QStringLiteral("work"))), QStringList{QStringLiteral("target/buono.txt")});
 }
 
+TEST_F(ArchiveTest, AccentedNamesKeepTheirLetters)
+{
+    ExtractResult r = extractArchive(fixture(QStringLiteral("nomi.rar")), m_target);
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(filesBelow(m_target), (QStringList{QStringLiteral("città/più.txt"), QStringLiteral("perché.txt")}));
+
+    QDir(m_target).removeRecursively();
+    QDir().mkpath(m_target);
+    const QString zip = tempPath(QStringLiteral("nomi.zip"));
+    writeZip(zip, {{ZipEntry::File, QStringLiteral("già fatto.txt"), "x", {}}});
+    r = extractArchive(zip, m_target);
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(filesBelow(m_target), QStringList{QStringLiteral("già fatto.txt")});
+}
+
 TEST_F(ArchiveTest, ADamagedOrMissingArchiveIsReportedAndLeavesNoHalfFile)
 {
     QByteArray rar = bytesOf(fixture(QStringLiteral("brex.rar")));
