@@ -649,6 +649,9 @@ void Ord02::closeEvent(QCloseEvent *event)
     o.numsel = 0;
     o.annsel = 0;
     o.datsel = QString();
+    // The quick-entry dialog writes lines of the editor's order: left open, it would go on writing them after
+    // the order was deleted or handed over, under whatever order the next window makes current.
+    windows().close(QStringLiteral("Ord01"));
     QWidget::closeEvent(event);
 }
 

@@ -198,9 +198,12 @@ TEST_F(Ord02WindowTest, EliminaAsksWithNoPreselectedAndDeletesOnlyOnYes)
     EXPECT_EQ(lineCount(2024, 7), 3);
     EXPECT_NE(openWindow("ord02"), nullptr);
 
+    button(w, "Command5")->click(); // the quick-entry dialog, which goes with the deleted order
+    ASSERT_NE(openWindow("Ord01"), nullptr);
     messages().pushAnswer(MsgAnswer::Yes);
     button(w, "Command6")->click();
     settle();
+    EXPECT_EQ(openWindow("Ord01"), nullptr);
     EXPECT_FALSE(headerExists(2024, 7));
     EXPECT_EQ(lineCount(2024, 7), 0);
     EXPECT_EQ(openWindow("ord02"), nullptr);
