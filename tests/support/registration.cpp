@@ -1,8 +1,11 @@
 #include "support/registration.h"
 
+#include "core/db/schema.h"
+
 namespace brex::test {
 void registerAllLibraries()
 {
     // Each library that registers windows or resources adds its call here.
+    brex::db::registerResources();
 }
 }
