@@ -4,8 +4,11 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/db/database.h"
 #include "core/platform/paths.h"
+#include "core/platform/printer_current.h"
 #include "core/platform/settings.h"
+#include "core/platform/window_registry.h"
 #include "core/state/modulo1.h"
 #include "core/values/dates.h"
 
@@ -32,12 +35,17 @@ void BrexTest::SetUp()
 
     // ---- Resets of the other libraries' process-wide state (one line each) ----
     // (database connection cache, current printer, window registry)
+    db::resetConnectionCache();
+    platform::resetPrinters();
     // ---- end of the other libraries' resets ----
 }
 
 void BrexTest::TearDown()
 {
     // ---- Other libraries' clean-up (one line each), before the drives root goes away ----
+    platform::windows().reset();
+    platform::resetPrinters();
+    db::resetConnectionCache();
     // ---- end of the other libraries' clean-up ----
 
     platform::setTerminator(nullptr);
