@@ -35,6 +35,9 @@ int collate(void *, int lenA, const void *a, int lenB, const void *b)
 
 std::u32string argText(sqlite3_value *v)
 {
+    // A number with decimals reads as the program shows it ("2,5"; a whole one without decimals).
+    if (sqlite3_value_type(v) == SQLITE_FLOAT)
+        return toUtf32(displayText(sqlite3_value_double(v)));
     const auto *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
     return toUtf32(std::string_view(t ? t : "", size_t(sqlite3_value_bytes(v))));
 }

@@ -554,12 +554,7 @@ bool toMoment(const Value &v, QDateTime *out)
     return false;
 }
 
-QString likeText(const Value &v)
-{
-    if (v.metaType().id() == QMetaType::Double && std::isfinite(v.toDouble()))
-        return QString::number(v.toDouble(), 'g', 15);
-    return displayText(v);
-}
+QString likeText(const Value &v) { return displayText(v); }
 
 struct Comparison : Node {
     enum Op { Eq, Ne, Lt, Gt, Le, Ge, Like, IsNull } op = Eq;

@@ -133,6 +133,7 @@ TEST_F(DataSourceTest, TextComparisonsIgnoreCaseAndTrailingBlanksButNotAccents)
          {"Olio di oliva", "OLIO DI SEMI", "Stelle * filanti"}},
         {"SELECT * FROM articolo WHERE [codart] like  2 ", "codart", {"2"}},            // like on a number
         {"SELECT * FROM articolo WHERE codart like '*'", "codart", {"1", "2", "3", "4", "5", "6"}},
+        {"SELECT * FROM articolo WHERE przart like '2,2*'", "codart", {"2"}}, // decimals as the program shows them
         {"SELECT * FROM codean WHERE mid(eanare,1,7) = '2123456' ", "codare", {"1"}},
         {"SELECT * FROM movimenti WHERE articoli = '2'", "bns", {"2"}},                // text against a number
         {"SELECT * FROM movimenti WHERE bflag3 = 0 ORDER BY bnumer", "bnumer", {"15", "16"}},
