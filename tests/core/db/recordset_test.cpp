@@ -137,6 +137,30 @@ TEST_F(RecordsetTest, SeekConvertsTheKeyToTheColumnType)
     }
 }
 
+TEST_F(RecordsetTest, SeekOnATwoColumnKeyAndOnItsFirstColumn)
+{
+    database->execute(QStringLiteral("create table sedi ([codcliente] long, [codsede] short, [dscsede] text(30))"));
+    database->execute(QStringLiteral("create index sedi__primary on sedi (codcliente, codsede)"));
+    Recordset rs = database->openTable(QStringLiteral("sedi"));
+    for (const auto &[client, site] : {std::pair{1, 2}, std::pair{2, 1}, std::pair{1, 1}}) {
+        rs.addNew();
+        rs.setField(QStringLiteral("codcliente"), client);
+        rs.setField(QStringLiteral("codsede"), site);
+        rs.setField(QStringLiteral("dscsede"), QStringLiteral("SEDE %1.%2").arg(client).arg(site));
+        rs.update();
+    }
+    rs.setIndex(QStringLiteral("primary"));
+    rs.seek(QStringLiteral("="), {Value(1), Value(QStringLiteral("2"))});
+    ASSERT_FALSE(rs.noMatch());
+    EXPECT_EQ(rs.field(QStringLiteral("dscsede")).toString(), QStringLiteral("SEDE 1.2"));
+    rs.seek(QStringLiteral("="), 1); // the first key column alone: the first of its rows in key order
+    ASSERT_FALSE(rs.noMatch());
+    EXPECT_EQ(rs.field(QStringLiteral("dscsede")).toString(), QStringLiteral("SEDE 1.1"));
+    rs.seek(QStringLiteral("="), {Value(2), Value(2)});
+    EXPECT_TRUE(rs.noMatch());
+    EXPECT_THROW(rs.seek(QStringLiteral(">="), 1), DbError);
+}
+
 TEST_F(RecordsetTest, NoMatchLeavesNoCurrentRow)
 {
     addArticle(1, QStringLiteral("UNO"));
