@@ -1,13 +1,34 @@
+// The ordering program: its start-up is the load step of the main window `Main`.
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "core/core_registration.h"
+#include "core/db/schema.h"
+#include "core/platform/window_registry.h"
+#include "core/startup.h"
+#include "orders/orders_registration.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QMainWindow w;
-    w.setObjectName(QStringLiteral("Main"));
-    w.setWindowTitle(QStringLiteral("Gestione Ordini "));
-    w.show();
+    QApplication::setApplicationName(QStringLiteral("Brex"));
+    // Numbers and dates are formatted by the program itself in Italian; the locale covers Qt's own texts.
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QTranslator qtItalian;
+    if (qtItalian.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtItalian);
+
+    // Every library registers its windows here, explicitly (static libraries drop self-registration).
+    brex::db::registerResources();
+    brex::core::registerWindows();
+    brex::orders::registerWindows();
+    // Later libraries add their registration calls here.
+
+    if (!brex::platform::windows().open(QStringLiteral("Main")))
+        return brex::core::kStartupFailureExitCode;
+    // The program ends when its last window closes: closing the main window leaves any other window open.
     return app.exec();
 }

@@ -25,7 +25,7 @@ struct Column {
     const char *name;
     const char *type;    // as the schema gives it ("text(50)", "long", ...; "text" = width left to the schema)
     Origin origin;
-    const char *meaning; // what the value is, and its codes
+    const char *meaning; // what the value is, and its codes (Italian, UTF-8)
     const char *control; // the store window's control that edits it ("" when none)
 };
 

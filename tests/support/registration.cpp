@@ -1,5 +1,6 @@
 #include "support/registration.h"
 
+#include "core/core_registration.h"
 #include "core/db/schema.h"
 
 namespace brex::test {
@@ -7,5 +8,6 @@ void registerAllLibraries()
 {
     // Each library that registers windows or resources adds its call here.
     brex::db::registerResources();
+    brex::core::registerWindows();
 }
 }
