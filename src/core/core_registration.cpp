@@ -2,21 +2,10 @@
 
 #include <QtGlobal>
 
-#include "core/Ord01A.h"
-#include "core/agg_software.h"
-#include "core/ali01.h"
-#include "core/art01.h"
-#include "core/back01.h"
-#include "core/back02.h"
-#include "core/cli01.h"
 #include "core/main_window.h"
 #include "core/placeholder_window.h"
-#include "core/sed01.h"
-#include "core/sed02.h"
-#include "core/sed03.h"
 #include "core/platform/window_registry.h"
 #include "core/startup.h"
-#include "core/trxManuale.h"
 
 // Q_INIT_RESOURCE declares its function in the global namespace, so it is called from here.
 static void initCoreResources()
@@ -44,21 +33,6 @@ void registerWindows()
         }
         return main;
     });
-
-    // Store settings and delivery sites.
-    registry.registerWindow(QStringLiteral("cli01"), &cli01::create);
-    registry.registerWindow(QStringLiteral("sed01"), &sed01::create);
-    registry.registerWindow(QStringLiteral("sed02"), &sed02::create);
-    registry.registerWindow(QStringLiteral("sed03"), &sed03::create);
-
-    // Conversion factors, backup, program update and manual, article pickers.
-    registry.registerWindow(QStringLiteral("ali01"), []() -> QWidget * { return new Ali01; });
-    registry.registerWindow(QStringLiteral("back01"), []() -> QWidget * { return new Back01; });
-    registry.registerWindow(QStringLiteral("back02"), []() -> QWidget * { return new Back02; });
-    registry.registerWindow(QStringLiteral("agg_software"), []() -> QWidget * { return new AggSoftware; });
-    registry.registerWindow(QStringLiteral("trxManuale"), []() -> QWidget * { return new TrxManuale; });
-    registry.registerWindow(QStringLiteral("art01"), []() -> QWidget * { return new Art01; });
-    registry.registerWindow(QStringLiteral("Ord01A"), []() -> QWidget * { return new Ord01A; });
 }
 
 } // namespace brex::core
