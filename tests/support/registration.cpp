@@ -2,6 +2,7 @@
 
 #include "core/core_registration.h"
 #include "core/db/schema.h"
+#include "orders/orders_registration.h"
 
 namespace brex::test {
 void registerAllLibraries()
@@ -9,5 +10,6 @@ void registerAllLibraries()
     // Each library that registers windows or resources adds its call here.
     brex::db::registerResources();
     brex::core::registerWindows();
+    brex::orders::registerWindows();
 }
 }
