@@ -2,10 +2,17 @@
 
 #include <QtGlobal>
 
+#include "core/Ord01A.h"
+#include "core/agg_software.h"
+#include "core/ali01.h"
+#include "core/art01.h"
+#include "core/back01.h"
+#include "core/back02.h"
 #include "core/main_window.h"
 #include "core/placeholder_window.h"
 #include "core/platform/window_registry.h"
 #include "core/startup.h"
+#include "core/trxManuale.h"
 
 // Q_INIT_RESOURCE declares its function in the global namespace, so it is called from here.
 static void initCoreResources()
@@ -33,6 +40,15 @@ void registerWindows()
         }
         return main;
     });
+
+    // Conversion factors, backup, program update and manual, article pickers.
+    registry.registerWindow(QStringLiteral("ali01"), []() -> QWidget * { return new Ali01; });
+    registry.registerWindow(QStringLiteral("back01"), []() -> QWidget * { return new Back01; });
+    registry.registerWindow(QStringLiteral("back02"), []() -> QWidget * { return new Back02; });
+    registry.registerWindow(QStringLiteral("agg_software"), []() -> QWidget * { return new AggSoftware; });
+    registry.registerWindow(QStringLiteral("trxManuale"), []() -> QWidget * { return new TrxManuale; });
+    registry.registerWindow(QStringLiteral("art01"), []() -> QWidget * { return new Art01; });
+    registry.registerWindow(QStringLiteral("Ord01A"), []() -> QWidget * { return new Ord01A; });
 }
 
 } // namespace brex::core
