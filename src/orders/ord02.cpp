@@ -20,6 +20,7 @@
 #include "core/values/numbers.h"
 #include "orders/caltot.h"
 #include "orders/editor_listino.h"
+#include "orders/order_export.h"
 #include "orders/order_header.h"
 #include "orders/orders_common.h"
 #include "ui_ord02.h"
@@ -370,8 +371,9 @@ void Ord02::inserimentoVeloce()
 
 void Ord02::esporta()
 {
-    msgBox(QStringLiteral("L'esportazione dell'ordine in Excel non è ancora disponibile in questa versione del programma."),
-           MsgIcon::Information);
+    // After a successful upload the editor closes and nothing else opens.
+    if (order_export())
+        close();
 }
 
 void Ord02::stampa()

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QPushButton>
 #include <gtest/gtest.h>
 
 #include <zip.h>
@@ -267,6 +268,35 @@ TEST_F(OrderExportTest, FailedConnectionsAndUploadsAreReportedAndTheEditorStays)
         EXPECT_EQ(messages().records().at(1).title, c.title);
         EXPECT_FALSE(QFileInfo(uploaded()).isFile());
     }
+}
+
+TEST_F(OrderExportTest, TheEditorsEsportaUploadsTheOrderAndClosesTheEditorOnly)
+{
+    addStoreRecord();
+    addHeader(2024, 7);
+    useTemplate();
+    mod().ordatt.datatt = QDate(2024, 3, 1);
+    QWidget *editor = platform::windows().open(QStringLiteral("ord02"));
+    ASSERT_NE(editor, nullptr);
+    mod().parneg.codpdv = 1234;
+    auto *esporta = editor->findChild<QPushButton *>(QStringLiteral("Command9"));
+    ASSERT_NE(esporta, nullptr);
+    EXPECT_EQ(esporta->toolTip(), QStringLiteral("Esporta Ordine in formato EXCEL"));
+
+    // Answered No: the editor stays.
+    messages().pushAnswer(MsgAnswer::No);
+    esporta->click();
+    settle();
+    EXPECT_TRUE(platform::windows().isOpen(QStringLiteral("ord02")));
+    EXPECT_FALSE(QFile::exists(uploaded()));
+
+    messages().pushAnswer(MsgAnswer::Yes);
+    esporta->click();
+    settle();
+    EXPECT_EQ(cells(uploaded()), expectedLines(CellValue::ofText("Ordine")));
+    EXPECT_EQ(messages().texts().last(), QStringLiteral("FILE INVIATO CON SUCCESSO"));
+    EXPECT_FALSE(platform::windows().isOpen(QStringLiteral("ord02")));
+    EXPECT_FALSE(platform::windows().isOpen(QStringLiteral("Ord03")));
 }
 
 } // namespace
