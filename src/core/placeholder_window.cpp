@@ -41,7 +41,7 @@ const QStringList &placeholderWindowNames()
         QStringLiteral("ali01"), QStringLiteral("back01"), QStringLiteral("back02"), QStringLiteral("agg_software"),
         QStringLiteral("trxManuale"), QStringLiteral("art01"), QStringLiteral("Ord01A"),
         // orders
-        QStringLiteral("Ord01"), QStringLiteral("art07"),
+        QStringLiteral("Ord03"), QStringLiteral("ord02"), QStringLiteral("Ord01"), QStringLiteral("art07"),
         QStringLiteral("ord04"), QStringLiteral("arc04"), QStringLiteral("lis06d"),
         // terminal link and standard readers
         QStringLiteral("Ord06"), QStringLiteral("Ord06a"), QStringLiteral("Ord06b"), QStringLiteral("Ord06c"),
