@@ -192,10 +192,11 @@ TEST_F(UpdateTest, EveryFailureShowsItsMessageStartsNothingAndReopensTheMainWind
 
         ASSERT_EQ(messages().records().size(), 2);
         const platform::MessageRecord &shown = messages().records().at(1);
-        if (c.text.isEmpty())
+        if (c.text.isEmpty()) {
             EXPECT_FALSE(shown.text.isEmpty());
-        else
+        } else {
             EXPECT_EQ(shown.text, c.text);
+        }
         EXPECT_EQ(shown.icon, MsgIcon::None);
         EXPECT_TRUE(shown.title.isEmpty());
         EXPECT_FALSE(shown.text.contains(kPassword));
@@ -242,8 +243,9 @@ TEST_F(UpdateTest, NoAnnullaAndAMissingServerSettingReopenTheMainWindowWithoutDo
         c.act(w);
         QCoreApplication::processEvents();
         EXPECT_EQ(messages().records().size(), c.messages);
-        if (c.messages == 2)
+        if (c.messages == 2) {
             EXPECT_TRUE(messages().records().at(1).text.contains(QStringLiteral("ftp_maker/host")));
+        }
         EXPECT_FALSE(QFile::exists(hostPath(QStringLiteral("c/Brex/brex.rar"))));
         EXPECT_TRUE(launches().starts().isEmpty());
         EXPECT_FALSE(windows().isOpen(QStringLiteral("agg_software")));
