@@ -36,10 +36,8 @@ const QStringList &placeholderWindowNames()
 {
     // Grouped by the part of the program each window belongs to.
     static const QStringList names = {
-        // store settings, sites, conversion factors, backup, update, pickers
+        // store settings and sites
         QStringLiteral("cli01"), QStringLiteral("sed01"), QStringLiteral("sed02"), QStringLiteral("sed03"),
-        QStringLiteral("ali01"), QStringLiteral("back01"), QStringLiteral("back02"), QStringLiteral("agg_software"),
-        QStringLiteral("trxManuale"), QStringLiteral("art01"), QStringLiteral("Ord01A"),
         // orders
         QStringLiteral("Ord03"), QStringLiteral("ord02"), QStringLiteral("Ord01"), QStringLiteral("art07"),
         QStringLiteral("ord04"), QStringLiteral("arc04"), QStringLiteral("lis06d"),
