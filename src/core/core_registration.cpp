@@ -8,8 +8,12 @@
 #include "core/art01.h"
 #include "core/back01.h"
 #include "core/back02.h"
+#include "core/cli01.h"
 #include "core/main_window.h"
 #include "core/placeholder_window.h"
+#include "core/sed01.h"
+#include "core/sed02.h"
+#include "core/sed03.h"
 #include "core/platform/window_registry.h"
 #include "core/startup.h"
 #include "core/trxManuale.h"
@@ -40,6 +44,12 @@ void registerWindows()
         }
         return main;
     });
+
+    // Store settings and delivery sites.
+    registry.registerWindow(QStringLiteral("cli01"), &cli01::create);
+    registry.registerWindow(QStringLiteral("sed01"), &sed01::create);
+    registry.registerWindow(QStringLiteral("sed02"), &sed02::create);
+    registry.registerWindow(QStringLiteral("sed03"), &sed03::create);
 
     // Conversion factors, backup, program update and manual, article pickers.
     registry.registerWindow(QStringLiteral("ali01"), []() -> QWidget * { return new Ali01; });

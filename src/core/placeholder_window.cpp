@@ -36,8 +36,6 @@ const QStringList &placeholderWindowNames()
 {
     // Grouped by the part of the program each window belongs to.
     static const QStringList names = {
-        // store settings and sites
-        QStringLiteral("cli01"), QStringLiteral("sed01"), QStringLiteral("sed02"), QStringLiteral("sed03"),
         // orders
         QStringLiteral("Ord03"), QStringLiteral("ord02"), QStringLiteral("Ord01"), QStringLiteral("art07"),
         QStringLiteral("ord04"), QStringLiteral("arc04"), QStringLiteral("lis06d"),
