@@ -18,10 +18,12 @@
 #include "core/state/modulo1.h"
 #include "core/values/dates.h"
 #include "core/values/numbers.h"
+#include "orders/Ord01.h"
 #include "orders/caltot.h"
 #include "orders/editor_listino.h"
 #include "orders/order_export.h"
 #include "orders/order_header.h"
+#include "orders/order_print.h"
 #include "orders/orders_common.h"
 #include "ui_ord02.h"
 
@@ -378,8 +380,7 @@ void Ord02::esporta()
 
 void Ord02::stampa()
 {
-    msgBox(QStringLiteral("La stampa dell'ordine non è ancora disponibile in questa versione del programma."),
-           MsgIcon::Information);
+    printCurrentOrder();
 }
 
 void Ord02::trasmetti()
@@ -504,6 +505,8 @@ void Ord02::flexClick(int row, int column)
         fill("colliw", cell(gridRow, kColPackages));
         fill("descrw", cell(gridRow, kColDescription));
         fill("umw", cell(gridRow, kColUnit));
+        if (auto *quick = qobject_cast<Ord01 *>(dialog))
+            quick->changeLine(line);
         if (auto *codarw = dialog->findChild<QWidget *>(QStringLiteral("codarw")))
             codarw->setFocus();
     }

@@ -1,7 +1,9 @@
 #include "orders/orders_registration.h"
 
 #include "core/platform/window_registry.h"
+#include "orders/Ord01.h"
 #include "orders/Ord03.h"
+#include "orders/art07.h"
 #include "orders/ord02.h"
 
 namespace brex::orders {
@@ -11,6 +13,8 @@ void registerWindows()
     auto &registry = platform::windows();
     registry.registerWindow(QStringLiteral("ord02"), &Ord02::create);
     registry.registerWindow(QStringLiteral("Ord03"), &Ord03::create);
+    registry.registerWindow(QStringLiteral("Ord01"), &Ord01::create);
+    registry.registerWindow(QStringLiteral("art07"), &art07::create);
 }
 
 } // namespace brex::orders
