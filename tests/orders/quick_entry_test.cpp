@@ -305,6 +305,18 @@ TEST_F(QuickEntryTest, SuccessiveSavesAddLinesAfterTheLastLine)
     EXPECT_DOUBLE_EQ(lineField(2024, 7, 10, "quantita").toDouble(), 9);
     EXPECT_DOUBLE_EQ(lineField(2024, 7, 11, "quantita").toDouble(), 3);
 
+    // The editor's page start follows the line saved: line 18 is on the first page, line 19 starts the next.
+    for (int bns = 12; bns <= 17; ++bns)
+        addLine(2024, 7, {.bns = bns, .article = 555, .unit = "CT", .price = 1, .packages = 1});
+    enterCode(QStringLiteral("555"));
+    enterQuantity(QStringLiteral("1"));
+    EXPECT_EQ(lineField(2024, 7, 18, "articoli").toInt(), 555);
+    EXPECT_EQ(mod().ordatt.rigini, 0);
+    enterCode(QStringLiteral("555"));
+    enterQuantity(QStringLiteral("1"));
+    EXPECT_EQ(mod().ordatt.rigini, 19);
+    EXPECT_EQ(mod().ordatt.numrig, 20);
+
     // An order without lines starts at 1.
     platform::windows().close(QStringLiteral("Ord01"));
     settle();
