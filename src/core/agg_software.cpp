@@ -1,12 +1,11 @@
 #include "core/agg_software.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QPushButton>
 
 #include <optional>
 
 #include "core/platform/launcher.h"
+#include "core/form_helpers.h"
 #include "core/platform/messages.h"
 #include "core/platform/window_registry.h"
 #include "core/software_update.h"
@@ -18,19 +17,6 @@ namespace brex::core {
 using platform::MsgAnswer;
 using platform::MsgButtons;
 using platform::MsgIcon;
-
-namespace {
-
-// The hourglass for the length of a click, restored however the click ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
-} // namespace
 
 AggSoftware::AggSoftware(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::agg_software>())
 {

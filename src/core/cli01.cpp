@@ -9,6 +9,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "core/form_helpers.h"
 #include "core/platform/messages.h"
 #include "core/platform/window_registry.h"
 #include "core/state/modulo1.h"
@@ -23,14 +24,6 @@ using platform::windows;
 
 namespace {
 
-void paint(QWidget *w, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, colour);
-    p.setColor(QPalette::Button, colour);
-    w->setPalette(p);
-}
-
 // The box being edited is painted yellow.
 void yellow(QWidget *w)
 {
@@ -43,19 +36,6 @@ void normal(QWidget *w)
     w->setPalette(QPalette());
 }
 
-// A box of several lines keeps at most `max` characters, a line end counting two as the record stores it.
-void limitLines(QPlainTextEdit *edit, int max)
-{
-    const QString t = edit->toPlainText();
-    if (t.size() + t.count(QLatin1Char('\n')) <= max)
-        return;
-    QString cut = t;
-    while (!cut.isEmpty() && cut.size() + cut.count(QLatin1Char('\n')) > max)
-        cut.chop(1);
-    edit->setPlainText(cut);
-    edit->moveCursor(QTextCursor::End);
-}
-
 // Ticks `which` of a group of options (nullptr: none of them, which an exclusive group does not allow by
 // itself).
 void tick(const QList<QRadioButton *> &group, QRadioButton *which)
@@ -66,11 +46,6 @@ void tick(const QList<QRadioButton *> &group, QRadioButton *which)
         b->setChecked(b == which);
         b->setAutoExclusive(true);
     }
-}
-
-QString perdat()
-{
-    return mod().perfil.perdat;
 }
 
 } // namespace

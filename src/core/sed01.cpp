@@ -5,6 +5,7 @@
 #include <QPlainTextEdit>
 #include <QStyle>
 
+#include "core/form_helpers.h"
 #include "core/platform/messages.h"
 #include "core/platform/window_registry.h"
 #include "core/sites.h"
@@ -17,44 +18,6 @@ namespace brex::core {
 using platform::MsgIcon;
 using platform::msgBox;
 using platform::windows;
-
-namespace {
-
-QString perdat()
-{
-    return mod().perfil.perdat;
-}
-
-void paint(QWidget *w, const QColor &colour)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Base, colour);
-    p.setColor(QPalette::Button, colour);
-    w->setPalette(p);
-}
-
-// A box of several lines keeps at most `max` characters, a line end counting two as the table stores it.
-void limitLines(QPlainTextEdit *edit, int max)
-{
-    const QString t = edit->toPlainText();
-    if (t.size() + t.count(QLatin1Char('\n')) <= max)
-        return;
-    QString cut = t;
-    while (!cut.isEmpty() && cut.size() + cut.count(QLatin1Char('\n')) > max)
-        cut.chop(1);
-    edit->setPlainText(cut);
-    edit->moveCursor(QTextCursor::End);
-}
-
-bool isEnter(const QEvent *event)
-{
-    if (event->type() != QEvent::KeyPress)
-        return false;
-    const auto *key = static_cast<const QKeyEvent *>(event);
-    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier;
-}
-
-} // namespace
 
 QWidget *sed01::create()
 {

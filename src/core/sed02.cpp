@@ -6,6 +6,7 @@
 #include <QTableWidget>
 
 #include "core/db/datasource.h"
+#include "core/form_helpers.h"
 #include "core/platform/messages.h"
 #include "core/platform/window_registry.h"
 #include "core/sites.h"
@@ -20,11 +21,6 @@ using platform::msgBox;
 using platform::windows;
 
 namespace {
-
-QString perdat()
-{
-    return mod().perfil.perdat;
-}
 
 // Widths of the columns in pixels (the design's twips / 15): the row selector, then Codice, Descrizione,
 // Indirizzo, Città, codcliente.

@@ -6,6 +6,7 @@
 #include <QTableWidget>
 
 #include "core/db/datasource.h"
+#include "core/form_helpers.h"
 #include "core/sites.h"
 #include "core/state/modulo1.h"
 #include "core/store_settings.h"
@@ -16,12 +17,8 @@ namespace brex::core {
 
 namespace {
 
-QString perdat()
-{
-    return mod().perfil.perdat;
-}
-
-void paint(QWidget *w, const QColor &colour)
+// Only the text area: the grid's headers keep their colour.
+void paintBase(QWidget *w, const QColor &colour)
 {
     QPalette p = w->palette();
     p.setColor(QPalette::Base, colour);
@@ -55,8 +52,8 @@ sed03::sed03(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::sed03>(
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::CustomizeWindowHint);
     ui->Command1->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     // The store's boxes are grey: they only show the store.
-    paint(ui->codcw, QColor(0xc0, 0xc0, 0xc0));
-    paint(ui->descli2w, QColor(0xc0, 0xc0, 0xc0));
+    paintBase(ui->codcw, QColor(0xc0, 0xc0, 0xc0));
+    paintBase(ui->descli2w, QColor(0xc0, 0xc0, 0xc0));
     ui->flex2->verticalHeader()->setFixedWidth(kSelectorWidth);
     ui->flex2->verticalHeader()->setDefaultSectionSize(18);
 
@@ -109,7 +106,7 @@ void sed03::chiaro()
 {
     for (QWidget *w : {static_cast<QWidget *>(ui->flex2), static_cast<QWidget *>(ui->ricsedw),
                        static_cast<QWidget *>(ui->ricdesw)})
-        paint(w, Qt::white);
+        paintBase(w, Qt::white);
 }
 
 void sed03::ricsedw_Change()
@@ -178,7 +175,7 @@ bool sed03::eventFilter(QObject *watched, QEvent *event)
         && (watched == ui->codcw || watched == ui->descli2w || watched == ui->ricsedw || watched == ui->ricdesw
             || watched == ui->flex2)) {
         chiaro();
-        paint(static_cast<QWidget *>(watched), Qt::yellow);
+        paintBase(static_cast<QWidget *>(watched), Qt::yellow);
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -1,11 +1,10 @@
 #include "core/trxManuale.h"
 
-#include <QApplication>
-#include <QCursor>
 #include <QPushButton>
 
 #include <optional>
 
+#include "core/form_helpers.h"
 #include "core/platform/messages.h"
 #include "core/platform/window_registry.h"
 #include "core/software_update.h"
@@ -16,19 +15,6 @@ namespace brex::core {
 using platform::MsgAnswer;
 using platform::MsgButtons;
 using platform::MsgIcon;
-
-namespace {
-
-// The hourglass for the length of a click, restored however the click ends.
-class WaitCursor {
-public:
-    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
-    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-    WaitCursor(const WaitCursor &) = delete;
-    WaitCursor &operator=(const WaitCursor &) = delete;
-};
-
-} // namespace
 
 TrxManuale::TrxManuale(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::trxManuale>())
 {

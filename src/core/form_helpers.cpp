@@ -1,0 +1,45 @@
+#include "core/form_helpers.h"
+
+#include <QKeyEvent>
+#include <QPalette>
+#include <QPlainTextEdit>
+#include <QWidget>
+
+#include "core/state/modulo1.h"
+
+namespace brex::core {
+
+void paint(QWidget *w, const QColor &colour)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Base, colour);
+    p.setColor(QPalette::Button, colour);
+    w->setPalette(p);
+}
+
+void limitLines(QPlainTextEdit *edit, int max)
+{
+    const QString t = edit->toPlainText();
+    if (t.size() + t.count(QLatin1Char('\n')) <= max)
+        return;
+    QString cut = t;
+    while (!cut.isEmpty() && cut.size() + cut.count(QLatin1Char('\n')) > max)
+        cut.chop(1);
+    edit->setPlainText(cut);
+    edit->moveCursor(QTextCursor::End);
+}
+
+bool isEnter(const QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return false;
+    const auto *key = static_cast<const QKeyEvent *>(event);
+    return (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) && key->modifiers() == Qt::NoModifier;
+}
+
+QString perdat()
+{
+    return mod().perfil.perdat;
+}
+
+} // namespace brex::core

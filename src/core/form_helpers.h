@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QApplication>
+#include <QColor>
+#include <QCursor>
+#include <QString>
+
+class QEvent;
+class QPlainTextEdit;
+class QWidget;
+
+// Small pieces the core data-entry windows share: the hourglass of a long click, box colours, the length
+// limit of a box of several lines, the Enter key, and the data file of the current profile.
+namespace brex::core {
+
+// The hourglass for the length of a click, restored however the click ends.
+class WaitCursor {
+public:
+    WaitCursor() { QApplication::setOverrideCursor(QCursor(Qt::WaitCursor)); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// Paints a box (its text area and, for buttons and lists, its button face) in `colour`.
+void paint(QWidget *w, const QColor &colour);
+
+// A box of several lines keeps at most `max` characters, a line end counting two as the database stores it.
+void limitLines(QPlainTextEdit *edit, int max);
+
+// Enter or Return pressed without modifiers.
+bool isEnter(const QEvent *event);
+
+// The data file of the current profile.
+QString perdat();
+
+} // namespace brex::core
