@@ -89,7 +89,6 @@ std::pair<QString, QString> splitPath(const QString &path)
 }
 
 const QString kListinoCaption = QStringLiteral("Listino");
-const QString kBusyCaption = QStringLiteral("Attendere");
 
 } // namespace
 
@@ -178,33 +177,6 @@ bool prepareOrderSheet(const QString &windowsPath, QString *error)
     platform::launcher().start(QStringLiteral("xdg-open"), {platform::hostPath(windowsPath)},
                                platform::WindowStyle::MaximizedFocus);
     return true;
-}
-
-void showBusy(QAbstractButton *button)
-{
-    if (!button)
-        return;
-    button->setText(kBusyCaption);
-    QPalette pal = button->palette();
-    pal.setColor(QPalette::Button, Qt::yellow);
-    button->setPalette(pal);
-    button->setAutoFillBackground(true);
-    button->repaint();
-}
-
-void restoreBusy(QAbstractButton *button, const QString &caption)
-{
-    if (!button)
-        return;
-    button->setText(caption);
-    button->setPalette(QPalette());
-    button->repaint();
-}
-
-bool isBusy(const QAbstractButton *button)
-{
-    return button && button->text() == kBusyCaption
-           && button->palette().color(QPalette::Button) == QColor(Qt::yellow);
 }
 
 void restoreListinoButton()

@@ -5,6 +5,8 @@
 
 #include <memory>
 
+#include "core/busy_button.h"
+
 class QAbstractButton;
 
 namespace Ui {
@@ -51,13 +53,6 @@ inline constexpr const char *kOrderSheet = "c:\\brex\\ordine.xls";
 // empty one, which is checked to have its worksheet "Foglio1" and opened with the desktop's spreadsheet
 // program. False with an Italian *error when the sheet cannot be made or read back.
 bool prepareOrderSheet(const QString &windowsPath, QString *error);
-
-// The busy-button protocol: a button that opens a slow window shows "Attendere" on yellow until the opened
-// window gives it back its caption and normal colour. Both repaint at once (the work that follows blocks the
-// event loop).
-void showBusy(QAbstractButton *button);
-void restoreBusy(QAbstractButton *button, const QString &caption);
-bool isBusy(const QAbstractButton *button);
 
 // Called by the price-list windows when they close: gives the main window's "Listino" button back its
 // caption and colour, when the main window is open.

@@ -2,8 +2,8 @@
 
 #include <QPushButton>
 
+#include "core/busy_button.h"
 #include "core/platform/window_registry.h"
-#include "orders/orders_common.h"
 
 namespace brex::orders {
 
@@ -11,7 +11,7 @@ void restoreEditorListinoButton()
 {
     if (QWidget *editor = platform::windows().find(QStringLiteral("ord02")))
         if (auto *button = editor->findChild<QPushButton *>(QStringLiteral("Command1")))
-            restoreBusyButton(button, QStringLiteral("Listino"));
+            core::restoreBusy(button, QStringLiteral("Listino"));
 }
 
 void enableEditor()

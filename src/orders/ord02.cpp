@@ -9,6 +9,7 @@
 #include <QShortcut>
 #include <QTableWidget>
 
+#include "core/busy_button.h"
 #include "core/db/datasource.h"
 #include "core/db/dbtypes.h"
 #include "core/db/sqlquote.h"
@@ -342,7 +343,7 @@ void Ord02::listino()
     mod().artsel.dessel2 = QString();
     // Busy button: the price-list window is slow to open; it gives the caption and colour back, and enables
     // the editor again, when it closes.
-    setBusyButton(ui->Command1);
+    core::showBusy(ui->Command1);
     setEnabled(false);
     const QString name = p.modric == 1 ? QStringLiteral("art07") : QStringLiteral("art06b");
     QWidget *w = windows().open(name);

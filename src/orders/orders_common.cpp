@@ -1,8 +1,6 @@
 #include "orders/orders_common.h"
 
 #include <QGuiApplication>
-#include <QPalette>
-#include <QPushButton>
 #include <QScreen>
 
 #include "core/values/numbers.h"
@@ -24,23 +22,6 @@ void centreOnScreen(QWidget *window)
         return;
     const QRect area = screen->availableGeometry();
     window->move(area.x() + (area.width() - window->width()) / 2, area.y() + (area.height() - window->height()) / 2);
-}
-
-void setBusyButton(QPushButton *button)
-{
-    button->setText(QStringLiteral("Attendere"));
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, Qt::yellow);
-    button->setPalette(palette);
-    button->setAutoFillBackground(true);
-    button->repaint();
-}
-
-void restoreBusyButton(QPushButton *button, const QString &caption)
-{
-    button->setText(caption);
-    button->setPalette(QPalette());
-    button->repaint();
 }
 
 } // namespace brex::orders

@@ -3,8 +3,11 @@
 #include <QString>
 #include <QWidget>
 
+#include <utility>
+
 #include "core/db/dbtypes.h"
 #include "core/platform/messages.h"
+#include "core/store_settings.h"
 #include "core/values/fixedtext.h"
 
 class QPushButton;
@@ -17,13 +20,7 @@ namespace brex::orders {
 template <class F>
 bool guarded(F &&step)
 {
-    try {
-        step();
-        return true;
-    } catch (const db::DbError &e) {
-        platform::msgBox(QStringLiteral("Errore nell'accesso al database:\n") + e.text(), platform::MsgIcon::Critical);
-        return false;
-    }
+    return core::databaseStep(std::forward<F>(step));
 }
 
 // A fixed-width value as it is written into the database: all its characters, or empty while it was never set.
@@ -38,9 +35,5 @@ double boxNumber(const QString &text);
 
 // Places a window in the middle of its screen.
 void centreOnScreen(QWidget *window);
-
-// The busy-button look: "Attendere" on yellow, repainted at once; and back to its caption and normal colour.
-void setBusyButton(QPushButton *button);
-void restoreBusyButton(QPushButton *button, const QString &caption);
 
 } // namespace brex::orders
