@@ -3,32 +3,12 @@
 #include <QRegularExpression>
 
 #include "core/db/sqlquote.h"
+#include "core/record_text.h"
 #include "core/values/numbers.h"
 
 namespace brex::core {
 
 namespace {
-
-QString text(const db::Value &v)
-{
-    return db::isNull(v) ? QString() : db::displayText(v);
-}
-
-// Notes hold several lines; the table keeps the line ends the old program wrote (CR LF).
-QString linesFromRecord(const QString &stored)
-{
-    QString s = stored;
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return s;
-}
-
-QString linesForRecord(const QString &boxText)
-{
-    QString s = boxText;
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    s.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return s;
-}
 
 QString siteQuery(qint32 codcli, qint16 sedatt)
 {
@@ -78,7 +58,7 @@ std::optional<SiteFields> loadSite(const QString &perdat, qint32 codcli, qint16 
     if (data.recordCount() == 0)
         return std::nullopt;
     data.moveFirst();
-    auto field = [&data](const char *name) { return text(data.field(QLatin1String(name))); };
+    auto field = [&data](const char *name) { return fieldText(data.field(QLatin1String(name))); };
     SiteFields f;
     f.dscsede = field("dscsede");
     f.indirizzo = field("indirizzo");
@@ -219,7 +199,7 @@ void refreshStoreName(const QString &perdat, Parneg &pn)
     data.findFirst(QStringLiteral("codcliente = ") + db::sqlNumber(pn.codcli) + QLatin1Char(' '));
     if (data.noMatch() || data.currentRow() < 0)
         return;
-    pn.dsccli = text(data.field(QStringLiteral("dsccliente")));
+    pn.dsccli = fieldText(data.field(QStringLiteral("dsccliente")));
 }
 
 } // namespace brex::core

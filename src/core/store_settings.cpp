@@ -7,17 +7,13 @@
 #include "core/db/recordset.h"
 #include "core/db/sqlquote.h"
 #include "core/platform/messages.h"
+#include "core/record_text.h"
 #include "core/store_record.h"
 #include "core/values/numbers.h"
 
 namespace brex::core {
 
 namespace {
-
-QString text(const db::Value &v)
-{
-    return db::isNull(v) ? QString() : db::displayText(v);
-}
 
 // A column counts as present when it is stored, not Null and, for a text, not empty.
 bool present(const db::Value &v)
@@ -37,22 +33,6 @@ qint16 whole(const db::Value &v)
     if (ok && v.typeId() != QMetaType::QString)
         return toInt16(d);
     return toInt16(leadingNumber(v.toString()));
-}
-
-// The store name box holds several lines: the record keeps the line ends the old program wrote (CR LF).
-QString nameFromRecord(const QString &stored)
-{
-    QString s = stored;
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    return s;
-}
-
-QString nameForRecord(const QString &boxText)
-{
-    QString s = boxText;
-    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    s.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
-    return s;
 }
 
 // A whole number typed in a box: digits only, blanks around allowed, within [0, max].
@@ -84,7 +64,7 @@ QList<PriceList> priceLists(const QString &perdat)
     data.refresh();
     QList<PriceList> rows;
     for (int r = 0; r < data.rowCount(); ++r)
-        rows.append({text(data.value(r, QStringLiteral("codlis"))), text(data.value(r, QStringLiteral("dsclistino")))});
+        rows.append({fieldText(data.value(r, QStringLiteral("codlis"))), fieldText(data.value(r, QStringLiteral("dsclistino")))});
     return rows;
 }
 
@@ -126,7 +106,7 @@ bool loadStoreForm(const QString &perdat, Parneg &pn, StoreForm &form, StoreEdit
         return false;
     auto field = [&rs](const char *name) { return rs.field(QLatin1String(name)); };
 
-    form.desclw = nameFromRecord(text(field("dsccliente")));
+    form.desclw = linesFromRecord(fieldText(field("dsccliente")));
 
     const std::pair<QString *, const char *> boxes[] = {
         {&form.indirw, "indirizzo"}, {&form.cittaw, "citta"},   {&form.codfiw, "codfis"},
@@ -136,18 +116,18 @@ bool loadStoreForm(const QString &perdat, Parneg &pn, StoreForm &form, StoreEdit
     };
     for (const auto &[box, column] : boxes)
         if (const db::Value v = field(column); present(v))
-            *box = text(v);
+            *box = fieldText(v);
 
     // Download kind: the stored letter is kept as it is; only "R" ticks "Rar".
     if (const db::Value v = field("tiposcarico"); present(v))
-        pn.tipsca = text(v).left(1);
+        pn.tipsca = fieldText(v).left(1);
     if (pn.tipsca == QStringLiteral("R")) {
         form.rar = true;
         pickScarico(pn, true);
     }
 
     // Bar-code type: an empty or missing value is "13"; a code of no option ticks none and is kept.
-    values.tipbar = store::barcodeType(text(field("tipobarcode")));
+    values.tipbar = store::barcodeType(fieldText(field("tipobarcode")));
     if (values.tipbar == QStringLiteral("13") || values.tipbar == QStringLiteral("39")
         || values.tipbar == QStringLiteral("3B"))
         form.barcode = values.tipbar;
@@ -159,7 +139,7 @@ bool loadStoreForm(const QString &perdat, Parneg &pn, StoreForm &form, StoreEdit
     }
 
     if (const db::Value v = field("cc"); present(v)) {
-        const QString stored = text(v);
+        const QString stored = fieldText(v);
         const store::TerminalType *type = store::terminalTypeFor(stored);
         if (type && type->recognised) {
             pickTerminal(pn, QLatin1String(type->key));
@@ -179,7 +159,7 @@ bool loadStoreForm(const QString &perdat, Parneg &pn, StoreForm &form, StoreEdit
     };
     for (const auto &[box, column] : more)
         if (const db::Value v = field(column); present(v))
-            *box = text(v);
+            *box = fieldText(v);
 
     if (const db::Value v = field("bofa"); present(v))
         form.stant = whole(v) == 1;
@@ -203,13 +183,13 @@ bool loadStoreForm(const QString &perdat, Parneg &pn, StoreForm &form, StoreEdit
     }
 
     if (const db::Value v = field("listino"); present(v)) {
-        pickPriceList(pn, text(v));
+        pickPriceList(pn, fieldText(v));
         db::Recordset lists = database->openTable(QStringLiteral("listini"));
         lists.setIndex(QStringLiteral("codlis"));
         lists.seek(QStringLiteral("="), db::Value(pn.lisatt.str()));
         if (!lists.noMatch()) {
-            form.listinoCode = text(lists.field(QStringLiteral("codlis")));
-            form.listinoText = text(lists.field(QStringLiteral("dsclistino")));
+            form.listinoCode = fieldText(lists.field(QStringLiteral("codlis")));
+            form.listinoText = fieldText(lists.field(QStringLiteral("dsclistino")));
         }
     }
 
@@ -257,7 +237,7 @@ StoreSaveResult saveStoreForm(const QString &perdat, Parneg &pn, const StoreForm
 
     try {
         auto set = [&data](const char *column, const db::Value &v) { data.setField(QLatin1String(column), v); };
-        set("dsccliente", nameForRecord(form.desclw));
+        set("dsccliente", linesForRecord(form.desclw));
         set("codfis", form.codfiw);
         set("piva", form.pivaw);
         set("indirizzo", form.indirw);
