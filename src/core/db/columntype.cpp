@@ -353,6 +353,16 @@ bool numberOf(const Value &v, Shape s, double *out, qint64 *whole, bool *isWhole
     }
 }
 
+// The number a value gives a number column; an empty text is not one.
+bool columnNumberOf(const Value &v, Shape s, double *out, qint64 *whole, bool *isWhole, QString *why)
+{
+    if (s == Shape::Text && v.toString().trimmed().isEmpty()) {
+        *why = QStringLiteral("un testo vuoto non è un numero");
+        return false;
+    }
+    return numberOf(v, s, out, whole, isWhole, why);
+}
+
 } // namespace
 
 bool toStorage(const Value &value, const ColumnType &type, QVariant *stored, QString *why)
@@ -404,11 +414,7 @@ bool toStorage(const Value &value, const ColumnType &type, QVariant *stored, QSt
         double d = 0;
         qint64 w = 0;
         bool isWhole = false;
-        if (s == Shape::Text && value.toString().trimmed().isEmpty()) {
-            *why = QStringLiteral("un testo vuoto non è un numero");
-            return false;
-        }
-        if (!numberOf(value, s, &d, &w, &isWhole, why))
+        if (!columnNumberOf(value, s, &d, &w, &isWhole, why))
             return false;
         if (s == Shape::Money) {
             const qint64 units = value.value<brex::Currency>().units();
@@ -443,11 +449,7 @@ bool toStorage(const Value &value, const ColumnType &type, QVariant *stored, QSt
         double d = 0;
         qint64 w = 0;
         bool isWhole = false;
-        if (s == Shape::Text && value.toString().trimmed().isEmpty()) {
-            *why = QStringLiteral("un testo vuoto non è un numero");
-            return false;
-        }
-        if (!numberOf(value, s, &d, &w, &isWhole, why))
+        if (!columnNumberOf(value, s, &d, &w, &isWhole, why))
             return false;
         if (type.kind == ColumnType::Single) {
             if (std::fabs(d) > double(FLT_MAX)) {

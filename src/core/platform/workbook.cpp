@@ -67,42 +67,43 @@ QString Worksheet::name() const
     return m_state->book->sheetNames().value(m_index);
 }
 
+static QString outOfSheetText(int row, int column, const QString &sheetName)
+{
+    return QStringLiteral("La cella (riga %1, colonna %2) è fuori dal foglio di lavoro \"%3\".")
+        .arg(row)
+        .arg(column)
+        .arg(sheetName);
+}
+
+// The open book a cell of sheet `index` is read from; null, with the reason in the state's error, when the
+// book is not open or the cell lies outside the sheet.
+static detail::Book *bookToRead(detail::WorkbookState *state, int index, int row, int column)
+{
+    if (!state)
+        return nullptr;
+    if (!state->book) {
+        state->error = notOpenText();
+        return nullptr;
+    }
+    detail::Book &book = *state->book;
+    if (row < 1 || column < 1 || row > book.maxRows() || column > book.maxColumns()) {
+        state->error = outOfSheetText(row, column, book.sheetNames().value(index));
+        return nullptr;
+    }
+    state->error.clear();
+    return &book;
+}
+
 CellValue Worksheet::value(int row, int column) const
 {
-    if (!m_state || !m_state->book) {
-        if (m_state)
-            m_state->error = notOpenText();
-        return {};
-    }
-    detail::Book &book = *m_state->book;
-    if (row < 1 || column < 1 || row > book.maxRows() || column > book.maxColumns()) {
-        m_state->error = QStringLiteral("La cella (riga %1, colonna %2) è fuori dal foglio di lavoro \"%3\".")
-                             .arg(row)
-                             .arg(column)
-                             .arg(name());
-        return {};
-    }
-    m_state->error.clear();
-    return book.value(m_index, row, column);
+    detail::Book *book = bookToRead(m_state.get(), m_index, row, column);
+    return book ? book->value(m_index, row, column) : CellValue{};
 }
 
 QString Worksheet::text(int row, int column) const
 {
-    if (!m_state || !m_state->book) {
-        if (m_state)
-            m_state->error = notOpenText();
-        return {};
-    }
-    detail::Book &book = *m_state->book;
-    if (row < 1 || column < 1 || row > book.maxRows() || column > book.maxColumns()) {
-        m_state->error = QStringLiteral("La cella (riga %1, colonna %2) è fuori dal foglio di lavoro \"%3\".")
-                             .arg(row)
-                             .arg(column)
-                             .arg(name());
-        return {};
-    }
-    m_state->error.clear();
-    return book.text(m_index, row, column);
+    detail::Book *book = bookToRead(m_state.get(), m_index, row, column);
+    return book ? book->text(m_index, row, column) : QString{};
 }
 
 static bool writeCell(detail::WorkbookState *state, int index, const QString &sheetName, int row, int column,
@@ -120,10 +121,7 @@ static bool writeCell(detail::WorkbookState *state, int index, const QString &sh
         return false;
     }
     if (row < 1 || column < 1 || row > book.maxRows() || column > book.maxColumns()) {
-        state->error = QStringLiteral("La cella (riga %1, colonna %2) è fuori dal foglio di lavoro \"%3\".")
-                           .arg(row)
-                           .arg(column)
-                           .arg(sheetName);
+        state->error = outOfSheetText(row, column, sheetName);
         return false;
     }
     if (value.kind == CellValue::Kind::Number && !std::isfinite(value.number)) {
