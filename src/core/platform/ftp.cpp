@@ -1,5 +1,6 @@
 #include "core/platform/ftp.h"
 
+#include "core/platform/curl_init.h"
 #include "core/platform/paths.h"
 #include "core/platform/settings.h"
 
@@ -22,14 +23,7 @@ constexpr long kResponseTimeoutSeconds = 60;
 // A transfer that moves less than one byte per second for a minute has stalled.
 constexpr long kLowSpeedTimeSeconds = 60;
 
-void initCurlOnce()
-{
-    static const bool done = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return true;
-    }();
-    (void)done;
-}
+using detail::initCurlOnce;
 
 size_t writeToSaveFile(char *data, size_t size, size_t count, void *user)
 {

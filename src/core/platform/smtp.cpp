@@ -1,5 +1,6 @@
 #include "core/platform/smtp.h"
 
+#include "core/platform/curl_init.h"
 #include "core/platform/paths.h"
 
 #include <QDateTime>
@@ -20,14 +21,7 @@ namespace {
 constexpr long kConnectTimeoutSeconds = 30;
 constexpr long kTimeoutSeconds = 300;
 
-void initCurlOnce()
-{
-    static const bool done = [] {
-        curl_global_init(CURL_GLOBAL_DEFAULT);
-        return true;
-    }();
-    (void)done;
-}
+using detail::initCurlOnce;
 
 struct Replies {
     QString lastFailure;
