@@ -16,6 +16,7 @@
 #include "core/trxManuale.h"
 #include "store_fixture.h"
 #include "support/ftp_server.h"
+#include "support/ftp_setup.h"
 
 namespace brex::core {
 namespace {
@@ -53,20 +54,12 @@ protected:
 
     void configureMaker(const QString &password) const
     {
-        platform::setSetting(QStringLiteral("ftp_maker/host"), QStringLiteral("127.0.0.1"));
-        platform::setSetting(QStringLiteral("ftp_maker/port"), m_server->port());
-        platform::setSetting(QStringLiteral("ftp_maker/user"), kUser);
-        platform::setSetting(QStringLiteral("ftp_maker/password"), password);
-        platform::setSetting(QStringLiteral("ftp_maker/folder"), QStringLiteral("web"));
+        test::configureMakerServer(m_server->port(), kUser, password);
     }
 
     void serverFile(const QString &relative, const QByteArray &bytes) const
     {
-        const QString path = m_server->home() + QLatin1Char('/') + relative;
-        QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        test::writeServerFile(*m_server, relative, bytes);
     }
 
     void press(const char *button, MsgAnswer answer = MsgAnswer::Yes)

@@ -21,6 +21,7 @@
 #include "core/state/modulo1.h"
 #include "store_fixture.h"
 #include "support/ftp_server.h"
+#include "support/ftp_setup.h"
 
 namespace brex::core {
 namespace {
@@ -74,20 +75,12 @@ protected:
 
     static void configureMaker(int port, const QString &password)
     {
-        platform::setSetting(QStringLiteral("ftp_maker/host"), QStringLiteral("127.0.0.1"));
-        platform::setSetting(QStringLiteral("ftp_maker/port"), port);
-        platform::setSetting(QStringLiteral("ftp_maker/user"), kUser);
-        platform::setSetting(QStringLiteral("ftp_maker/password"), password);
-        platform::setSetting(QStringLiteral("ftp_maker/folder"), QStringLiteral("web"));
+        test::configureMakerServer(port, kUser, password);
     }
 
     void serverFile(const QString &relative, const QByteArray &bytes) const
     {
-        const QString path = m_server->home() + QLatin1Char('/') + relative;
-        QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        test::writeServerFile(*m_server, relative, bytes);
     }
 
     void publishUpdate() const { serverFile(QStringLiteral("web/download/brex.rar"), m_archive); }

@@ -16,6 +16,7 @@
 #include "orders/order_export.h"
 #include "orders_fixture.h"
 #include "support/ftp_server.h"
+#include "support/ftp_setup.h"
 
 namespace brex::orders {
 namespace {
@@ -97,11 +98,7 @@ protected:
 
     static void configureMaker(int port, const QString &password)
     {
-        platform::setSetting(QStringLiteral("ftp_maker/host"), QStringLiteral("127.0.0.1"));
-        platform::setSetting(QStringLiteral("ftp_maker/port"), port);
-        platform::setSetting(QStringLiteral("ftp_maker/user"), kUser);
-        platform::setSetting(QStringLiteral("ftp_maker/password"), password);
-        platform::setSetting(QStringLiteral("ftp_maker/folder"), QStringLiteral("web"));
+        brex::test::configureMakerServer(port, kUser, password);
     }
 
     void useTemplate() const

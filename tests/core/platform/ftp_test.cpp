@@ -4,6 +4,7 @@
 #include "core/platform/settings.h"
 #include "support/fixture.h"
 #include "support/ftp_server.h"
+#include "support/ftp_setup.h"
 
 #include <QDir>
 #include <QFile>
@@ -53,11 +54,7 @@ protected:
     // A file on the server, below its home folder.
     void serverFile(const QString &relative, const QByteArray &bytes) const
     {
-        const QString path = m_server->home() + QLatin1Char('/') + relative;
-        QDir().mkpath(path.section(QLatin1Char('/'), 0, -2));
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(bytes);
+        test::writeServerFile(*m_server, relative, bytes);
     }
 
     QByteArray serverBytes(const QString &relative) const
