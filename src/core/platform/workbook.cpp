@@ -106,20 +106,30 @@ QString Worksheet::text(int row, int column) const
     return book ? book->text(m_index, row, column) : QString{};
 }
 
+// The open book of a workbook that may be changed; null, with the reason in the state's error, when it is
+// not open or can be read only.
+static detail::Book *bookToWrite(detail::WorkbookState *state)
+{
+    if (!state)
+        return nullptr;
+    if (!state->book) {
+        state->error = notOpenText();
+        return nullptr;
+    }
+    if (state->book->readOnly()) {
+        state->error = readOnlyText(state->path);
+        return nullptr;
+    }
+    return state->book.get();
+}
+
 static bool writeCell(detail::WorkbookState *state, int index, const QString &sheetName, int row, int column,
                       const CellValue &value)
 {
-    if (!state)
+    detail::Book *writable = bookToWrite(state);
+    if (!writable)
         return false;
-    if (!state->book) {
-        state->error = notOpenText();
-        return false;
-    }
-    detail::Book &book = *state->book;
-    if (book.readOnly()) {
-        state->error = readOnlyText(state->path);
-        return false;
-    }
+    detail::Book &book = *writable;
     if (row < 1 || column < 1 || row > book.maxRows() || column > book.maxColumns()) {
         state->error = outOfSheetText(row, column, sheetName);
         return false;
@@ -259,15 +269,8 @@ static bool writeFile(detail::WorkbookState &st, const QString &path)
 
 bool Workbook::save()
 {
-    if (!isOpen()) {
-        if (m_state)
-            m_state->error = notOpenText();
+    if (!bookToWrite(m_state.get()))
         return false;
-    }
-    if (m_state->book->readOnly()) {
-        m_state->error = readOnlyText(m_state->path);
-        return false;
-    }
     if (m_state->path.isEmpty()) {
         m_state->error = QStringLiteral("La cartella di lavoro non ha ancora un nome: va salvata con nome.");
         return false;
@@ -277,15 +280,8 @@ bool Workbook::save()
 
 bool Workbook::saveAs(const QString &path)
 {
-    if (!isOpen()) {
-        if (m_state)
-            m_state->error = notOpenText();
+    if (!bookToWrite(m_state.get()))
         return false;
-    }
-    if (m_state->book->readOnly()) {
-        m_state->error = readOnlyText(m_state->path);
-        return false;
-    }
     if (path.isEmpty()) {
         m_state->error = QStringLiteral("Manca il nome del file in cui salvare la cartella di lavoro.");
         return false;
