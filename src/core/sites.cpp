@@ -2,6 +2,7 @@
 
 #include <QRegularExpression>
 
+#include "core/db/open_source.h"
 #include "core/db/sqlquote.h"
 #include "core/record_text.h"
 #include "core/values/numbers.h"
@@ -14,15 +15,6 @@ QString siteQuery(qint32 codcli, qint16 sedatt)
 {
     return QStringLiteral("SELECT * FROM sedi WHERE codcliente= ") + db::sqlNumber(codcli)
            + QStringLiteral("  and codsede= ") + db::sqlNumber(sedatt) + QStringLiteral(" ORDER BY [codsede]");
-}
-
-db::DataSource openSource(const QString &perdat, const QString &sql)
-{
-    db::DataSource data;
-    data.setDatabaseName(perdat);
-    data.setRecordSource(sql);
-    data.refresh();
-    return data;
 }
 
 const QString kSearchColumns = QStringLiteral(
@@ -39,12 +31,12 @@ QString siteListQuery(qint32 codcli)
 
 db::DataSource openSiteList(const QString &perdat, qint32 codcli)
 {
-    return openSource(perdat, siteListQuery(codcli));
+    return db::openSource(perdat, siteListQuery(codcli));
 }
 
 qint16 nextSiteCode(const QString &perdat, qint32 codcli)
 {
-    db::DataSource data = openSource(perdat, QStringLiteral("SELECT * FROM sedi WHERE codcliente= ")
+    db::DataSource data = db::openSource(perdat, QStringLiteral("SELECT * FROM sedi WHERE codcliente= ")
                                                  + db::sqlNumber(codcli) + QStringLiteral("   ORDER BY [codsede]"));
     if (data.recordCount() == 0)
         return 1;
@@ -54,7 +46,7 @@ qint16 nextSiteCode(const QString &perdat, qint32 codcli)
 
 std::optional<SiteFields> loadSite(const QString &perdat, qint32 codcli, qint16 sedatt)
 {
-    db::DataSource data = openSource(perdat, siteQuery(codcli, sedatt));
+    db::DataSource data = db::openSource(perdat, siteQuery(codcli, sedatt));
     if (data.recordCount() == 0)
         return std::nullopt;
     data.moveFirst();
@@ -109,7 +101,7 @@ SiteSaveResult saveSite(const QString &perdat, qint32 codcli, qint16 sedatt, con
         return result;
     }
 
-    db::DataSource data = openSource(perdat, siteQuery(codcli, sedatt));
+    db::DataSource data = db::openSource(perdat, siteQuery(codcli, sedatt));
     if (data.recordCount() == 0) {
         data.addNew();
         data.setField(QStringLiteral("codcliente"), codcli);
@@ -195,7 +187,7 @@ QString siteSearchContaining(qint32 codcli, const QString &text)
 
 void refreshStoreName(const QString &perdat, Parneg &pn)
 {
-    db::DataSource data = openSource(perdat, QStringLiteral("SELECT * FROM clienti ORDER BY [dsccliente]"));
+    db::DataSource data = db::openSource(perdat, QStringLiteral("SELECT * FROM clienti ORDER BY [dsccliente]"));
     data.findFirst(QStringLiteral("codcliente = ") + db::sqlNumber(pn.codcli) + QLatin1Char(' '));
     if (data.noMatch() || data.currentRow() < 0)
         return;

@@ -64,7 +64,8 @@ QList<PriceList> priceLists(const QString &perdat)
     data.refresh();
     QList<PriceList> rows;
     for (int r = 0; r < data.rowCount(); ++r)
-        rows.append({fieldText(data.value(r, QStringLiteral("codlis"))), fieldText(data.value(r, QStringLiteral("dsclistino")))});
+        rows.append({fieldText(data.value(r, QStringLiteral("codlis"))),
+                     fieldText(data.value(r, QStringLiteral("dsclistino")))});
     return rows;
 }
 

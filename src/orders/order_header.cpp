@@ -2,6 +2,7 @@
 
 #include "core/db/database.h"
 #include "core/db/datasource.h"
+#include "core/db/open_source.h"
 #include "core/db/sqlquote.h"
 #include "core/db/transaction.h"
 #include "core/values/dates.h"
@@ -9,16 +10,9 @@
 
 namespace brex::orders {
 
-namespace {
+using db::openSource;
 
-db::DataSource openSource(const QString &dbPath, const QString &sql)
-{
-    db::DataSource source;
-    source.setDatabaseName(dbPath);
-    source.setRecordSource(sql);
-    source.refresh();
-    return source;
-}
+namespace {
 
 // The header as the editor's load step selects it.
 QString editorHeaderQuery(qint32 year, qint32 number)
