@@ -434,6 +434,24 @@ TEST_F(StoreWindow, TheSaveReloadsTheMainWindowAndTheNextAcquisitionUsesTheNewTe
     EXPECT_TRUE(windows().isOpen(QStringLiteral("trxdl764")));
 }
 
+TEST_F(StoreWindow, AStoreCodeWithLettersIsSavedAsTypedAndTheReloadReportsIt)
+{
+    brex::core::cli01 *w = openStoreWindow(typicalStore());
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(mod().parneg.codpdv, 123456);
+    child<QLineEdit>(w, "codclw")->setText(QStringLiteral("12A456"));
+    child<QPushButton>(w, "Command4")->click();
+    flushDeletes();
+
+    EXPECT_EQ(stored("codfat"), QStringLiteral("12A456"));
+    EXPECT_FALSE(windows().isOpen(QStringLiteral("cli01")));
+    ASSERT_TRUE(windows().isOpen(QStringLiteral("Main")));
+    ASSERT_EQ(messages().records().size(), 1);
+    EXPECT_EQ(messages().records().first().text, QStringLiteral("Attenzione... Codice Punto vendita non corretto"));
+    EXPECT_EQ(messages().records().first().icon, MsgIcon::Critical);
+    EXPECT_EQ(mod().parneg.codpdv, 123456); // the number read before stays
+}
+
 TEST_F(StoreWindow, PickedOptionsActAtOnceAndCloseWritesNothing)
 {
     brex::core::cli01 *w = openStoreWindow(typicalStore());
