@@ -94,6 +94,12 @@ Ord01::~Ord01() = default;
 
 void Ord01::load()
 {
+    // The line a save writes next, for the windows that read it; the save itself always adds after the
+    // highest line as it stands then.
+    Ordatt &o = mod().ordatt;
+    const qint32 last = highestLine(perdat(), o.annatt, o.numatt);
+    o.numrig = qint16(last == 0 ? 0 : last + 1);
+
     ui->zema->setChecked(true);
     ui->dispw->setText(QStringLiteral("..."));
 

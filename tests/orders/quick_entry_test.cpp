@@ -287,7 +287,9 @@ TEST_F(QuickEntryTest, SuccessiveSavesAddLinesAfterTheLastLine)
 {
     for (int bns = 1; bns <= 7; ++bns)
         addLine(2024, 7, {.bns = bns, .article = 555, .unit = "CT", .price = 1, .packages = 1});
+    mod().ordatt.numrig = 3; // left by earlier work
     openDialog();
+    EXPECT_EQ(mod().ordatt.numrig, 8); // the opening proposes the line after the last one
     enterCode(QStringLiteral("123456"));
     enterQuantity(QStringLiteral("1"));
     enterCode(QStringLiteral("555"));
@@ -322,6 +324,7 @@ TEST_F(QuickEntryTest, SuccessiveSavesAddLinesAfterTheLastLine)
     settle();
     mod().ordatt.numatt = 8;
     openDialog();
+    EXPECT_EQ(mod().ordatt.numrig, 0);
     enterCode(QStringLiteral("555"));
     enterQuantity(QStringLiteral("1"));
     enterCode(QStringLiteral("555"));
