@@ -170,6 +170,11 @@ bool printOrder(platform::Printer &p, const OrderPrintData &data)
 {
     const QList<ReadLine> lines = readLines(data);
 
+    // The printer is one for the whole run: a scale, colour or line width left by an earlier report must not
+    // move or restyle this one, which is laid out in twips in the default colour and width.
+    p.setScaleMode(platform::ScaleMode::Twips);
+    p.setForeColor(Qt::black);
+    p.setDrawWidth(1);
     p.setFontItalic(false);
     p.setFontUnderline(false);
     p.setPosition(0, 0);

@@ -164,6 +164,11 @@ TEST_F(OrderPrintTest, HeadingLinesInFixedColumnsAndTotals)
 {
     addOrderSeven();
     RecordingPrinter *rec = recorder();
+    // What an earlier report of the run left on the one printer does not move or restyle this print.
+    rec->scale(0, 0, 520, 680);
+    rec->setForeColor(Qt::red);
+    rec->setDrawWidth(5);
+    rec->setFontItalic(true);
     printCurrentOrder();
     ASSERT_EQ(rec->documentCount(), 1);
     EXPECT_EQ(rec->pageCount(0), 1);
@@ -192,12 +197,16 @@ TEST_F(OrderPrintTest, HeadingLinesInFixedColumnsAndTotals)
             bold = true;
         EXPECT_EQ(t.font.size, size) << t.text.toStdString();
         EXPECT_EQ(t.font.bold, bold) << t.text.toStdString();
+        EXPECT_FALSE(t.font.italic) << t.text.toStdString();
+        EXPECT_EQ(t.color, QColor(Qt::black)) << t.text.toStdString();
     }
     // Rules under the heading, under the column heading and above the totals, from the left edge to 16000.
     ASSERT_EQ(rec->lines().size(), 3);
     for (const auto &l : rec->lines()) {
         EXPECT_EQ(l.fromTwips.x(), 0);
         EXPECT_EQ(l.toTwips.x(), 16000);
+        EXPECT_EQ(l.drawWidth, 1);
+        EXPECT_EQ(l.color, QColor(Qt::black));
     }
 }
 
