@@ -197,6 +197,7 @@ TEST_F(ShopOrderImportTest, TheWindowImportsTheChosenFileAndOpensTheEditorOnIt)
     EXPECT_EQ(mod().ordatt.numatt, 9);
     EXPECT_EQ(mod().ordatt.datatt, QDate(2024, 3, 5));
     EXPECT_EQ(mod().parneg.codcli, 42);
+    EXPECT_EQ(mod().parneg.sedatt, 7);
     EXPECT_EQ(lineCount(2024, 9), 3);
     EXPECT_EQ(lineCount(2024, 8), 0);
     EXPECT_EQ(waitingFiles(), (QStringList{"altro.txt", "ord00043.txt"}));
