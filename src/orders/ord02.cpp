@@ -49,7 +49,7 @@ constexpr int kColLine = 13;
 constexpr qint16 kPageLines = 19;
 
 const char *const kAmountMask = "#,###,##0.000";
-const char *const kTotalMask = "###,###,##0.00";
+const char *const kTotalMask = "#,###,###.00"; // no digit before the comma below 1: 0.5 shows ",50"
 const char *const kPackagesMask = "###,###";
 
 // Widths of the grid's columns 1 to 10 in twips (1 px = 15 twips); 0 keeps the default.
@@ -549,7 +549,10 @@ void Ord02::flexKey(int key)
         guarded([&] {
             if (!m_lines.deleteLine(rowLine(gridRow)))
                 return;
+            // Emptying the box closes the quick-entry dialog only when it held text: close it in any case, as
+            // it may be open on the line just deleted.
             ui->quanw->clear();
+            windows().close(QStringLiteral("Ord01"));
             ui->flex1->removeRow(gridRow - 1);
             caltot();
         });

@@ -145,6 +145,26 @@ TEST_F(Ord02WindowTest, TrasmettiHandsTheOrderToTheTransmissionProgram)
     EXPECT_EQ(headerField(2024, 7, "fl3ts").toString(), "I");
 }
 
+TEST_F(Ord02WindowTest, TotalsBelowOneShowNoDigitBeforeTheCommaAndAreHandedOnAsAmounts)
+{
+    addStoreRecord();
+    addHeader(2024, 7);
+    addArticle(100, 6);
+    addLine(2024, 7, {.bns = 1, .article = 100, .unit = "PZ", .price = 0.5, .packages = 1, .vat = 0});
+    QWidget *w = openEditor(7);
+    EXPECT_EQ(box(w, "txtimp")->text(), ",50");
+    EXPECT_EQ(box(w, "txttiva")->text(), ",00");
+    EXPECT_EQ(box(w, "txttot")->text(), ",50");
+    EXPECT_EQ(box(w, "totcow")->text(), "1");
+
+    button(w, "Command7")->click();
+    settle();
+    EXPECT_TRUE(messages().records().isEmpty());
+    EXPECT_EQ(mod().ordatt.totatt, Currency::fromDouble(0.5));
+    EXPECT_DOUBLE_EQ(queryValue("SELECT * FROM clienti WHERE codcliente = 1", "totord").toDouble(), 0.5);
+    EXPECT_EQ(launches().starts().size(), 1);
+}
+
 TEST_F(Ord02WindowTest, TrasmettiWithoutStoreRecordSaysSoAndStartsNothing)
 {
     addHeader(2024, 7);
@@ -315,9 +335,13 @@ TEST_F(Ord02WindowTest, GridEditsQuantityUnitAndDeleteWithTotalsFollowing)
     settle();
     EXPECT_EQ(openWindow("Ord01"), nullptr);
 
-    // Delete removes the line and the totals follow.
+    // Delete removes the line and the totals follow; the quick-entry dialog, open on that line, closes.
+    clickCell(g, 2, 3);
+    ASSERT_NE(openWindow("Ord01"), nullptr);
     clickCell(g, 2, kDescription);
     pressKey(g, Qt::Key_Delete);
+    settle();
+    EXPECT_EQ(openWindow("Ord01"), nullptr);
     EXPECT_EQ(lineCount(2024, 7), 3);
     EXPECT_FALSE(lineField(2024, 7, 2, "bns").isValid());
     EXPECT_EQ(g->rowCount(), 3);
