@@ -187,8 +187,7 @@ void restoreListinoButton()
 
 QString &titcfg()
 {
-    static QString value;
-    return value;
+    return mod().titcfg;
 }
 
 // ---- The window ---------------------------------------------------------------------------------------------

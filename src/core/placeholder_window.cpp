@@ -36,9 +36,6 @@ const QStringList &placeholderWindowNames()
 {
     // Grouped by the part of the program each window belongs to.
     static const QStringList names = {
-        // orders
-        QStringLiteral("Ord03"), QStringLiteral("ord02"), QStringLiteral("Ord01"), QStringLiteral("art07"),
-        QStringLiteral("ord04"), QStringLiteral("arc04"), QStringLiteral("lis06d"),
         // terminal link and standard readers
         QStringLiteral("Ord06"), QStringLiteral("Ord06a"), QStringLiteral("Ord06b"), QStringLiteral("Ord06c"),
         QStringLiteral("trxpdt3100"), QStringLiteral("trxvespari"), QStringLiteral("trxmemorx3"),

@@ -257,6 +257,29 @@ TEST_F(MainWindow, AcquisitionForSpreadsheetStoresOpensTheSheetImportAndForOther
     }
 }
 
+TEST_F(MainWindow, AcquisitionForTheKeyWithoutAReaderChecksItsFolderThenSaysSo)
+{
+    Main *main = openMain();
+    ASSERT_NE(main, nullptr);
+    auto *acquisizione = child<QToolButton>(main, "Command2");
+    mod().parneg.tipter = QStringLiteral("NOLVE");
+
+    acquisizione->click();
+    ASSERT_EQ(messages().records().size(), 1);
+    EXPECT_EQ(messages().records().first().text,
+              QStringLiteral("File C:\\pv\\batch\\dolphin7600\\salva\\*.* dati terminalino non esiste ..."));
+    EXPECT_EQ(messages().records().first().icon, MsgIcon::Critical);
+
+    // With readings there, no reader of this program takes them: the user is told, nothing opens.
+    writeHostFile(QStringLiteral("c/pv/batch/dolphin7600/salva/ORDINE.TXT"), "x");
+    messages().clear();
+    acquisizione->click();
+    ASSERT_EQ(messages().records().size(), 1);
+    EXPECT_EQ(messages().records().first().icon, MsgIcon::Information);
+    EXPECT_TRUE(messages().records().first().text.contains(QStringLiteral("NOLVE")));
+    EXPECT_TRUE(openWindows().isEmpty()) << openWindows().join(u' ').toStdString();
+}
+
 TEST_F(MainWindow, AcquisitionLooksForTheReadingsWhereTheReaderReadsThemOnTheProgramDrive)
 {
     qputenv("BREX_DRIVE", "D");
@@ -453,6 +476,8 @@ TEST_F(MainWindow, TerminalArticleFilesReplaceTheOldFileAndSetTheCaption)
     child<QAction>(main, "creamet")->trigger();
     EXPECT_FALSE(QFileInfo::exists(hostPath(QStringLiteral("c/meteor/articoli.dat"))));
     EXPECT_TRUE(windows().isOpen(QStringLiteral("Ord06b")));
+    // Nothing resets the caption: the Meteor window shows the one left by the MemorX3 item.
+    EXPECT_EQ(mod().titcfg, QStringLiteral("Configurazione del terminalino per la Gestione Ordini.."));
 }
 
 // ---- Ricezione -------------------------------------------------------------------------------------------------

@@ -98,6 +98,10 @@ public:
     std::optional<qint64> rigflx;  // grid row last chosen; empty until first set (reads as 0)
     qint16 colflx = 0;             // grid column last chosen
 
+    // Caption of the terminal article-file windows, set by the main window just before it opens one of them;
+    // nothing resets it, so a later article-file window shows the same caption.
+    QString titcfg;
+
     // Every value back to its start state.
     void reset();
 };
