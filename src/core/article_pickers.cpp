@@ -1,6 +1,7 @@
 #include "core/article_pickers.h"
 
 #include "core/db/datasource.h"
+#include "core/db/open_source.h"
 #include "core/platform/settings.h"
 #include "core/state/modulo1.h"
 #include "core/values/numbers.h"
@@ -32,10 +33,7 @@ QString externalArticlesMissingText()
 QList<PickerRow> pickerRows(const QString &databasePath, const QString &sql, const QString &codeColumn,
                             const QString &descriptionColumn)
 {
-    db::DataSource source;
-    source.setDatabaseName(databasePath);
-    source.setRecordSource(sql);
-    source.refresh();
+    const db::DataSource source = db::openSource(databasePath, sql);
     QList<PickerRow> rows;
     rows.reserve(source.rowCount());
     for (int i = 0; i < source.rowCount(); ++i)

@@ -6,6 +6,7 @@
 
 #include "core/db/database.h"
 #include "core/db/datasource.h"
+#include "core/db/open_source.h"
 #include "core/db/recordset.h"
 #include "core/db/sqlquote.h"
 #include "core/db/transaction.h"
@@ -13,9 +14,11 @@
 #include "core/values/currency.h"
 #include "core/values/numbers.h"
 #include "core/values/textfile.h"
+#include "orders/numbering.h"
 
 namespace brex::orders {
 
+using db::openSource;
 using platform::CellValue;
 
 namespace {
@@ -24,15 +27,6 @@ namespace {
 constexpr int kMaxSheetRow = 1048576;
 
 const QString kNotFoundPrefix = QStringLiteral("Codice non presente :");
-
-db::DataSource query(const QString &dbPath, const QString &sql)
-{
-    db::DataSource source;
-    source.setDatabaseName(dbPath);
-    source.setRecordSource(sql);
-    source.refresh();
-    return source;
-}
 
 // The value of a numeric text (see isNumericText); 0 when it is none.
 double numberOfText(const QString &text)
@@ -150,9 +144,9 @@ SheetImportResult importOrderSheet(const SheetImport &import, const QList<OrderS
     // The order: the next number of the year, or the last order of the year.
     qint32 number = 1;
     {
-        db::DataSource headers = query(import.dbPath, QStringLiteral("SELECT * FROM testa WHERE Anno=")
-                                                          + db::sqlNumber(import.year)
-                                                          + QStringLiteral(" ORDER BY Numero"));
+        db::DataSource headers = openSource(import.dbPath, QStringLiteral("SELECT * FROM testa WHERE Anno=")
+                                                               + db::sqlNumber(import.year)
+                                                               + QStringLiteral(" ORDER BY Numero"));
         if (headers.recordCount() > 0) {
             headers.moveLast();
             const qint32 last = headers.field(QStringLiteral("Numero")).toInt();
@@ -179,16 +173,13 @@ SheetImportResult importOrderSheet(const SheetImport &import, const QList<OrderS
     const QString orderWhere = QStringLiteral(" bnumer = ") + db::sqlNumber(number) + QStringLiteral(" and  bannoc = ")
                                + db::sqlNumber(import.year);
     {
-        db::DataSource header = query(import.dbPath, QStringLiteral("SELECT * FROM testa WHERE numero = ")
-                                                         + db::sqlNumber(number) + QStringLiteral(" and  anno = ")
-                                                         + db::sqlNumber(import.year));
+        db::DataSource header = openSource(import.dbPath, QStringLiteral("SELECT * FROM testa WHERE numero = ")
+                                                              + db::sqlNumber(number) + QStringLiteral(" and  anno = ")
+                                                              + db::sqlNumber(import.year));
         if (header.recordCount() == 0) {
             db::Recordset headers = database->openTable(QStringLiteral("testa"));
             headers.addNew();
-            headers.setField(QStringLiteral("anno"), import.year);
-            headers.setField(QStringLiteral("numero"), number);
-            headers.setField(QStringLiteral("dataor"), import.today);
-            headers.setField(QStringLiteral("fl3ts"), QStringLiteral("I"));
+            setNewHeaderFields(headers, import.year, number, import.today);
             if (!import.dsccli.isEmpty())
                 headers.setField(QStringLiteral("dsccliente"), import.dsccli);
             headers.setField(QStringLiteral("cliente"), import.codcli);
@@ -203,8 +194,8 @@ SheetImportResult importOrderSheet(const SheetImport &import, const QList<OrderS
 
     qint32 numrig = 0;
     {
-        db::DataSource lines = query(import.dbPath, QStringLiteral("SELECT * FROM movimenti WHERE") + orderWhere
-                                                        + QStringLiteral("  ORDER BY bns"));
+        db::DataSource lines = openSource(import.dbPath, QStringLiteral("SELECT * FROM movimenti WHERE") + orderWhere
+                                                             + QStringLiteral("  ORDER BY bns"));
         if (lines.recordCount() > 0) {
             lines.moveLast();
             numrig = lines.field(QStringLiteral("bns")).toInt();
@@ -237,8 +228,9 @@ SheetImportResult importOrderSheet(const SheetImport &import, const QList<OrderS
             article = toInt32(leadingNumber(padded.left(7)));
         }
         if (article != 0) {
-            db::DataSource eans = query(import.dbPath, QStringLiteral("SELECT * FROM codean") + QStringLiteral(" WHERE codare = ")
-                                                           + db::sqlNumber(article) + QStringLiteral(" "));
+            db::DataSource eans = openSource(import.dbPath, QStringLiteral("SELECT * FROM codean")
+                                                                + QStringLiteral(" WHERE codare = ")
+                                                                + db::sqlNumber(article) + QStringLiteral(" "));
             if (eans.recordCount() == 0) {
                 result.notFound.append(kNotFoundPrefix + QString::number(article));
                 continue;
@@ -253,7 +245,7 @@ SheetImportResult importOrderSheet(const SheetImport &import, const QList<OrderS
                                       ? QStringLiteral(" WHERE mid(eanare,1,7) = ") + db::sqlText(ean.left(7))
                                             + QStringLiteral(" ")
                                       : QStringLiteral(" WHERE eanare = ") + db::sqlText(ean) + QStringLiteral(" ");
-            db::DataSource eans = query(import.dbPath, QStringLiteral("SELECT * FROM codean") + where);
+            db::DataSource eans = openSource(import.dbPath, QStringLiteral("SELECT * FROM codean") + where);
             if (eans.recordCount() == 0) {
                 result.notFound.append(kNotFoundPrefix + ean);
                 continue;
@@ -268,9 +260,9 @@ SheetImportResult importOrderSheet(const SheetImport &import, const QList<OrderS
         show.ean = ean;
         show.quantity = quantity;
 
-        db::DataSource articles = query(import.dbPath, QStringLiteral("SELECT * FROM articolo")
-                                                           + QStringLiteral(" WHERE codart = ") + db::sqlNumber(article)
-                                                           + QStringLiteral(" "));
+        db::DataSource articles = openSource(import.dbPath, QStringLiteral("SELECT * FROM articolo")
+                                                                + QStringLiteral(" WHERE codart = ")
+                                                                + db::sqlNumber(article) + QStringLiteral(" "));
         if (articles.recordCount() == 0) {
             if (shown)
                 shown(show);
@@ -281,9 +273,9 @@ SheetImportResult importOrderSheet(const SheetImport &import, const QList<OrderS
         if (shown)
             shown(show);
 
-        db::DataSource existing = query(import.dbPath, QStringLiteral("SELECT * FROM movimenti WHERE") + orderWhere
-                                                           + QStringLiteral("  and  articoli = ")
-                                                           + db::sqlNumber(article) + QStringLiteral(" "));
+        db::DataSource existing = openSource(import.dbPath, QStringLiteral("SELECT * FROM movimenti WHERE") + orderWhere
+                                                                + QStringLiteral("  and  articoli = ")
+                                                                + db::sqlNumber(article) + QStringLiteral(" "));
         if (existing.recordCount() == 0) {
             ++numrig;
             const double pack = articles.field(QStringLiteral("imbart")).toDouble();

@@ -2,33 +2,13 @@
 
 #include "core/db/database.h"
 #include "core/db/datasource.h"
+#include "core/db/open_source.h"
 #include "core/db/sqlquote.h"
 #include "core/db/transaction.h"
 
 namespace brex::orders {
 
-namespace {
-
-db::DataSource openSource(const QString &dbPath, const QString &sql)
-{
-    db::DataSource source;
-    source.setDatabaseName(dbPath);
-    source.setRecordSource(sql);
-    source.refresh();
-    return source;
-}
-
-int deleteAll(db::DataSource &source)
-{
-    int n = 0;
-    for (source.moveFirst(); !source.eof(); source.moveNext()) {
-        source.deleteCurrent();
-        ++n;
-    }
-    return n;
-}
-
-} // namespace
+using db::openSource;
 
 std::optional<qint32> wholeNumber(const QString &text)
 {
@@ -107,8 +87,8 @@ DeletionCounts deleteOrderRange(const QString &dbPath, qint32 year, qint32 first
     db::Transaction tr(db::Database::open(dbPath));
     db::DataSource headers = openSource(dbPath, rangeHeadersQuery(year, first, last));
     db::DataSource lines = openSource(dbPath, rangeLinesSelect() + rangeLinesWhere(year, first, last) + rangeLinesOrder());
-    counts.headers = deleteAll(headers);
-    counts.lines = deleteAll(lines);
+    counts.headers = db::deleteAllRows(headers);
+    counts.lines = db::deleteAllRows(lines);
     tr.commit();
     return counts;
 }

@@ -6,6 +6,7 @@
 #include "core/db/sqlquote.h"
 #include "core/db/transaction.h"
 #include "core/values/dates.h"
+#include "orders/numbering.h"
 #include "orders/order_lines.h"
 
 namespace brex::orders {
@@ -49,10 +50,7 @@ HeaderWrite testata(const QString &dbPath, const HeaderValues &values)
     HeaderWrite result;
     if (header.recordCount() == 0) {
         header.addNew();
-        header.setField(QStringLiteral("anno"), values.year);
-        header.setField(QStringLiteral("numero"), values.number);
-        header.setField(QStringLiteral("dataor"), values.today);
-        header.setField(QStringLiteral("fl3ts"), QStringLiteral("I"));
+        setNewHeaderFields(header, values.year, values.number, values.today);
         header.setField(QStringLiteral("fl1ts"), 1);
         result = HeaderWrite::Created;
     } else {
@@ -103,8 +101,7 @@ void deleteOrder(const QString &dbPath, qint32 year, qint32 number)
     db::DataSource lines = openSource(dbPath, QStringLiteral("SELECT * FROM movimenti ") + allLinesWhere(year, number));
     db::DataSource header = openSource(dbPath, headerQuery(year, number));
     db::Transaction tr(lines.database());
-    for (lines.moveFirst(); !lines.eof(); lines.moveNext())
-        lines.deleteCurrent();
+    db::deleteAllRows(lines);
     if (header.recordCount() > 0) {
         header.moveFirst();
         header.deleteCurrent();

@@ -11,4 +11,14 @@ DataSource openSource(const QString &dbPath, const QString &sql)
     return source;
 }
 
+int deleteAllRows(DataSource &source)
+{
+    int n = 0;
+    for (source.moveFirst(); !source.eof(); source.moveNext()) {
+        source.deleteCurrent();
+        ++n;
+    }
+    return n;
+}
+
 } // namespace brex::db
