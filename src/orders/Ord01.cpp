@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "core/db/datasource.h"
+#include "core/form_helpers.h"
 #include "core/platform/messages.h"
 #include "core/platform/window_registry.h"
 #include "core/state/modulo1.h"
@@ -20,17 +21,13 @@
 
 namespace brex::orders {
 
+using core::perdat;
 using platform::MsgIcon;
 using platform::msgBox;
 
 namespace {
 
 constexpr qint32 kPageLines = 19; // lines of one page of the editor's grid
-
-QString perdat()
-{
-    return mod().perfil.perdat;
-}
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include <QTableWidget>
 
 #include "core/db/sqlquote.h"
+#include "core/form_helpers.h"
 #include "core/platform/messages.h"
 #include "core/platform/window_registry.h"
 #include "core/state/modulo1.h"
@@ -19,6 +20,7 @@
 
 namespace brex::orders {
 
+using core::perdat;
 using platform::MsgIcon;
 using platform::msgBox;
 using platform::windows;
@@ -32,11 +34,6 @@ constexpr int kColState = 5;
 constexpr int kColYear = 6;
 
 const char *const kNoOrderChosen = "Attenzione!!! Devi prima selezionere un Ordine ...";
-
-QString perdat()
-{
-    return mod().perfil.perdat;
-}
 
 QString yearWhere(qint32 year)
 {
@@ -121,18 +118,7 @@ void Ord03::requery()
     m_data1.setDatabaseName(perdat());
     m_data1.setRecordSource(s.sqlsel + s.sqlwhe + s.sqlord);
     m_data1.refresh();
-
-    auto *grid = ui->flex1;
-    const QStringList names = m_data1.columnNames();
-    grid->clearContents();
-    grid->setColumnCount(int(names.size()));
-    grid->setHorizontalHeaderLabels(names);
-    grid->setRowCount(m_data1.rowCount());
-    for (int r = 0; r < m_data1.rowCount(); ++r) {
-        grid->setVerticalHeaderItem(r, new QTableWidgetItem(QString()));
-        for (int c = 0; c < names.size(); ++c)
-            grid->setItem(r, c, new QTableWidgetItem(db::displayText(m_data1.value(r, c))));
-    }
+    fillGrid(ui->flex1, m_data1);
 }
 
 void Ord03::vedo()
@@ -160,8 +146,7 @@ void Ord03::chooseState(const QString &suffix)
 
 QString Ord03::cell(int gridRow, int gridColumn) const
 {
-    const QTableWidgetItem *item = ui->flex1->item(gridRow - 1, gridColumn - 1);
-    return item ? item->text() : QString();
+    return gridCell(ui->flex1, gridRow, gridColumn);
 }
 
 bool Ord03::takeRow(int row)

@@ -10,6 +10,7 @@
 #include <QTableWidget>
 
 #include "core/db/dbtypes.h"
+#include "core/form_helpers.h"
 #include "core/platform/messages.h"
 #include "core/platform/window_registry.h"
 #include "core/state/modulo1.h"
@@ -25,6 +26,7 @@
 
 namespace brex::orders {
 
+using core::perdat;
 using platform::msgBox;
 using platform::windows;
 
@@ -42,11 +44,6 @@ constexpr qint32 kPageLines = 19; // lines of one page of the editor's grid
 
 // Widths of the grid's columns 1 to 10 in twips (1 px = 15 twips); the others keep the default.
 const int kWidthsTwips[] = {600, 600, 1200, 4500, 700, 800, 900, 600, 2600, 1500};
-
-QString perdat()
-{
-    return mod().perfil.perdat;
-}
 
 QString gesatt()
 {
@@ -157,17 +154,7 @@ void art07::requery(const QString &sql)
 
 void art07::fillGrid()
 {
-    auto *grid = ui->flex1;
-    const QStringList names = m_data1.columnNames();
-    grid->clearContents();
-    grid->setColumnCount(int(names.size()));
-    grid->setHorizontalHeaderLabels(names);
-    grid->setRowCount(m_data1.rowCount());
-    for (int r = 0; r < m_data1.rowCount(); ++r) {
-        grid->setVerticalHeaderItem(r, new QTableWidgetItem(QString()));
-        for (int c = 0; c < names.size(); ++c)
-            grid->setItem(r, c, new QTableWidgetItem(db::displayText(m_data1.value(r, c))));
-    }
+    orders::fillGrid(ui->flex1, m_data1);
     // The rows are others now: a quantity typed next needs a row chosen again.
     m_rowChosen = false;
 }
@@ -194,8 +181,7 @@ void art07::vedo()
 
 QString art07::cell(int gridRow, int gridColumn) const
 {
-    const QTableWidgetItem *item = ui->flex1->item(gridRow - 1, gridColumn - 1);
-    return item ? item->text() : QString();
+    return gridCell(ui->flex1, gridRow, gridColumn);
 }
 
 // --- searches and sorting ----------------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include "core/db/datasource.h"
 #include "core/db/dbtypes.h"
 #include "core/db/sqlquote.h"
+#include "core/form_helpers.h"
 #include "core/platform/launcher.h"
 #include "core/platform/messages.h"
 #include "core/platform/window_registry.h"
@@ -30,6 +31,7 @@
 
 namespace brex::orders {
 
+using core::perdat;
 using platform::MsgAnswer;
 using platform::MsgButtons;
 using platform::MsgIcon;
@@ -54,11 +56,6 @@ const char *const kPackagesMask = "###,###";
 
 // Widths of the grid's columns 1 to 10 in twips (1 px = 15 twips); 0 keeps the default.
 const int kWidthsTwips[] = {1050, 600, 1500, 4500, 400, 400, 1000, 400, 1300};
-
-QString perdat()
-{
-    return mod().perfil.perdat;
-}
 
 } // namespace
 
@@ -253,23 +250,11 @@ void Ord02::testata()
 
 void Ord02::fillGrid(bool formatAmounts)
 {
-    auto *grid = ui->flex1;
-    const db::DataSource &src = m_lines.source();
-    const QStringList names = src.columnNames();
-    grid->clearContents();
-    grid->setColumnCount(int(names.size()));
-    grid->setHorizontalHeaderLabels(names);
-    grid->setRowCount(src.rowCount());
-    for (int r = 0; r < src.rowCount(); ++r) {
-        grid->setVerticalHeaderItem(r, new QTableWidgetItem(QString()));
-        for (int c = 0; c < names.size(); ++c) {
-            const db::Value v = src.value(r, c);
-            QString text = db::displayText(v);
-            if (formatAmounts && c + 1 == kColAmount && !db::isNull(v))
-                text = formatNumber(v.toDouble(), QLatin1String(kAmountMask));
-            grid->setItem(r, c, new QTableWidgetItem(text));
-        }
-    }
+    orders::fillGrid(ui->flex1, m_lines.source(), [formatAmounts](int c, const db::Value &v) {
+        if (formatAmounts && c + 1 == kColAmount && !db::isNull(v))
+            return formatNumber(v.toDouble(), QLatin1String(kAmountMask));
+        return db::displayText(v);
+    });
 }
 
 void Ord02::setColumnWidths()
@@ -281,8 +266,7 @@ void Ord02::setColumnWidths()
 
 QString Ord02::cell(int gridRow, int gridColumn) const
 {
-    const QTableWidgetItem *item = ui->flex1->item(gridRow - 1, gridColumn - 1);
-    return item ? item->text() : QString();
+    return gridCell(ui->flex1, gridRow, gridColumn);
 }
 
 void Ord02::setCell(int gridRow, int gridColumn, const QString &text)
