@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QtGlobal>
 
@@ -15,5 +16,16 @@ qint32 lastOrderNumber(const QString &dbPath, qint32 year);
 
 // The number a new order of that year takes: lastOrderNumber + 1.
 qint32 nextOrderNumber(const QString &dbPath, qint32 year);
+
+// The fields every new order header starts with: its year and number, the order date and the state "I" (open,
+// not yet transmitted). `headers` is a Recordset or DataSource just after addNew().
+template <class Rows>
+void setNewHeaderFields(Rows &headers, qint32 year, qint32 number, const QDate &date)
+{
+    headers.setField(QStringLiteral("anno"), year);
+    headers.setField(QStringLiteral("numero"), number);
+    headers.setField(QStringLiteral("dataor"), date);
+    headers.setField(QStringLiteral("fl3ts"), QStringLiteral("I"));
+}
 
 } // namespace brex::orders

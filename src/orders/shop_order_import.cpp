@@ -155,16 +155,13 @@ ShopOrderResult importShopOrder(const ShopOrderImport &import, const std::functi
 
     db::Recordset headers = database->openTable(QStringLiteral("testa"));
     headers.addNew();
-    headers.setField(QStringLiteral("anno"), import.year);
-    headers.setField(QStringLiteral("numero"), number);
-    headers.setField(QStringLiteral("dataor"), file.orderDate);
+    setNewHeaderFields(headers, import.year, number, file.orderDate);
     headers.setField(QStringLiteral("dsccliente"), QStringLiteral("*************"));
     headers.setField(QStringLiteral("cliente"), file.customer);
     headers.setField(QStringLiteral("codsede"), file.site);
     headers.setField(QStringLiteral("dscsede"), QStringLiteral("******"));
     if (!import.lisatt.isEmpty())
         headers.setField(QStringLiteral("codlis"), import.lisatt);
-    headers.setField(QStringLiteral("fl3ts"), QStringLiteral("I"));
     headers.update();
 
     const int step = shopOrderProgressStep(file.recordCount);
