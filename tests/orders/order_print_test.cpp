@@ -4,7 +4,6 @@
 
 #include <QApplication>
 #include <QFileInfo>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -15,6 +14,7 @@
 #include "core/platform/printer_recording.h"
 #include "orders/order_print.h"
 #include "orders_fixture.h"
+#include "support/program_output.h"
 
 namespace brex::orders::test {
 namespace {
@@ -37,14 +37,7 @@ const QString kLineB = QStringLiteral(
 const QString kTotalLine =
     QStringLiteral("   Totale Imponibile = 150,00   Totale Iva = 24,00   Totale generale = 174");
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using brex::test::runProgram;
 
 struct Word {
     double xMin = 0, yMin = 0;
@@ -54,9 +47,9 @@ struct Word {
 // Every word of the PDF's first page with its left edge and top, in points.
 QVector<Word> pdfWords(const QString &pdf)
 {
-    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
-                                                           QStringLiteral("1"), QStringLiteral("-l"),
-                                                           QStringLiteral("1"), pdf, QStringLiteral("-")});
+    const QString html = runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), QStringLiteral("-f"),
+                                                                  QStringLiteral("1"), QStringLiteral("-l"),
+                                                                  QStringLiteral("1"), pdf, QStringLiteral("-")});
     QVector<Word> words;
     const QRegularExpression token(
         QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"[\\d.]+\" yMax=\"[\\d.]+\">([^<]*)</word>"));
@@ -144,9 +137,9 @@ protected:
     }
     static QStringList pdfLines(const QString &pdf, int page)
     {
-        const QString text = run(QStringLiteral("pdftotext"),
-                                 {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
-                                  QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
+        const QString text = runProgram(QStringLiteral("pdftotext"),
+                                        {QStringLiteral("-layout"), QStringLiteral("-f"), QString::number(page),
+                                         QStringLiteral("-l"), QString::number(page), pdf, QStringLiteral("-")});
         QStringList lines;
         for (const QString &l : text.split(QLatin1Char('\n')))
             if (!l.trimmed().isEmpty() && l != QStringLiteral("\f"))
@@ -155,7 +148,8 @@ protected:
     }
     static int pdfPages(const QString &pdf)
     {
-        const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(run(QStringLiteral("pdfinfo"), {pdf}));
+        const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                           .match(runProgram(QStringLiteral("pdfinfo"), {pdf}));
         return m.hasMatch() ? m.captured(1).toInt() : -1;
     }
 };

@@ -126,37 +126,39 @@ TEST_F(ShopOrderImportTest, AFileBecomesANewOrderAsTheOtherShopWroteIt)
     EXPECT_FALSE(headerField(2024, 8, "Impon").isValid());
 
     ASSERT_EQ(lineCount(2024, 8), 3);
-    // By EAN: the article's data, its EAN, packages and pieces.
-    EXPECT_EQ(lineNumber(8, 1, "articoli"), 555);
-    EXPECT_EQ(lineText(8, 1, "descrizione"), QStringLiteral("CAFFE MOKA 250G").leftJustified(35));
-    EXPECT_EQ(lineText(8, 1, "eanrig"), "8001234567890");
-    EXPECT_EQ(lineText(8, 1, "unitam"), "CT");
-    EXPECT_EQ(lineNumber(8, 1, "imballo"), 6);
-    EXPECT_EQ(lineNumber(8, 1, "prezzo"), 1.5);
-    EXPECT_EQ(lineNumber(8, 1, "quantita"), 3);
-    EXPECT_EQ(lineNumber(8, 1, "Colli"), 18);
-    EXPECT_EQ(lineNumber(8, 1, "totrig"), 27);
-    EXPECT_EQ(lineNumber(8, 1, "iva"), 22);
-    // By internal code: 01234 is article 1234, and the line has no EAN.
-    EXPECT_EQ(lineNumber(8, 2, "articoli"), 1234);
-    EXPECT_EQ(lineText(8, 2, "descrizione"), QStringLiteral("ACQUA NATURALE").leftJustified(35));
-    EXPECT_EQ(lineText(8, 2, "eanrig"), QString(13, QLatin1Char(' ')));
-    EXPECT_EQ(lineText(8, 2, "unitam"), "FR");
-    EXPECT_EQ(lineNumber(8, 2, "quantita"), 2);
-    EXPECT_EQ(lineNumber(8, 2, "Colli"), 24);
-    EXPECT_EQ(lineNumber(8, 2, "totrig"), 6);
-    EXPECT_EQ(lineNumber(8, 2, "iva"), 4);
-    // Not found: still a line, carrying the file's code and quantity.
-    EXPECT_EQ(lineNumber(8, 3, "articoli"), 999999);
-    EXPECT_EQ(lineText(8, 3, "descrizione"), QStringLiteral("Articolo non Trovato !!!!!!!").leftJustified(35));
-    EXPECT_EQ(lineText(8, 3, "eanrig"), "8009999999999");
-    EXPECT_EQ(lineText(8, 3, "unitam"), "00");
-    EXPECT_EQ(lineNumber(8, 3, "imballo"), 0);
-    EXPECT_EQ(lineNumber(8, 3, "prezzo"), 0);
-    EXPECT_EQ(lineNumber(8, 3, "quantita"), 4);
-    EXPECT_EQ(lineNumber(8, 3, "Colli"), 0);
-    EXPECT_EQ(lineNumber(8, 3, "totrig"), 0);
-    EXPECT_EQ(lineNumber(8, 3, "iva"), 0);
+    struct Line {
+        const char *what;
+        int articoli;
+        QString descrizione;
+        QString eanrig;
+        const char *unitam;
+        double imballo, prezzo, quantita, colli, totrig, iva;
+    };
+    const Line expected[] = {
+        // By EAN: the article's data, its EAN, packages and pieces.
+        {"by EAN", 555, QStringLiteral("CAFFE MOKA 250G").leftJustified(35), QStringLiteral("8001234567890"), "CT", 6,
+         1.5, 3, 18, 27, 22},
+        // By internal code: 01234 is article 1234, and the line has no EAN.
+        {"by internal code", 1234, QStringLiteral("ACQUA NATURALE").leftJustified(35), QString(13, QLatin1Char(' ')),
+         "FR", 12, 0.25, 2, 24, 6, 4},
+        // Not found: still a line, carrying the file's code and quantity.
+        {"not found", 999999, QStringLiteral("Articolo non Trovato !!!!!!!").leftJustified(35),
+         QStringLiteral("8009999999999"), "00", 0, 0, 4, 0, 0, 0},
+    };
+    for (int bns = 1; bns <= int(std::size(expected)); ++bns) {
+        const Line &e = expected[bns - 1];
+        SCOPED_TRACE(e.what);
+        EXPECT_EQ(lineNumber(8, bns, "articoli"), e.articoli);
+        EXPECT_EQ(lineText(8, bns, "descrizione"), e.descrizione);
+        EXPECT_EQ(lineText(8, bns, "eanrig"), e.eanrig);
+        EXPECT_EQ(lineText(8, bns, "unitam"), e.unitam);
+        EXPECT_EQ(lineNumber(8, bns, "imballo"), e.imballo);
+        EXPECT_EQ(lineNumber(8, bns, "prezzo"), e.prezzo);
+        EXPECT_EQ(lineNumber(8, bns, "quantita"), e.quantita);
+        EXPECT_EQ(lineNumber(8, bns, "Colli"), e.colli);
+        EXPECT_EQ(lineNumber(8, bns, "totrig"), e.totrig);
+        EXPECT_EQ(lineNumber(8, bns, "iva"), e.iva);
+    }
 
     // The file is gone, nothing is left aside.
     EXPECT_TRUE(waitingFiles().isEmpty());

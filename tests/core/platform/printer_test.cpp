@@ -11,6 +11,7 @@
 #include "core/platform/prt01.h"
 
 #include "support/fixture.h"
+#include "support/program_output.h"
 
 #include <QApplication>
 #include <QDir>
@@ -19,7 +20,6 @@
 #include <QFontInfo>
 #include <QLabel>
 #include <QPrinterInfo>
-#include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -29,23 +29,16 @@ using namespace brex::platform;
 
 namespace {
 
-QString run(const QString &program, const QStringList &args)
-{
-    QProcess process;
-    process.start(program, args);
-    if (!process.waitForFinished(60000))
-        return QString();
-    return QString::fromUtf8(process.readAllStandardOutput());
-}
+using brex::test::runProgram;
 
 QString pdfText(const QString &pdf)
 {
-    return run(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    return runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
 }
 
 int pdfPages(const QString &pdf)
 {
-    const QString info = run(QStringLiteral("pdfinfo"), {pdf});
+    const QString info = runProgram(QStringLiteral("pdfinfo"), {pdf});
     const auto match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)")).match(info);
     return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
@@ -59,7 +52,7 @@ struct Word {
 // Every word of the PDF with its page (from 1) and box in points from the page's top left.
 QVector<Word> pdfWords(const QString &pdf)
 {
-    const QString html = run(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    const QString html = runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
     QVector<Word> words;
     int page = 0;
     const QRegularExpression token(QStringLiteral(
@@ -268,7 +261,7 @@ TEST_F(PrinterTest, AccentedLettersAndTheEuroSignAreRealTextInEveryFont)
     for (const QString &font : fonts)
         EXPECT_TRUE(text.contains(QStringLiteral("Quantità è € 1.234,50 ") + font)) << text.toStdString();
 
-    const QString embedded = run(QStringLiteral("pdffonts"), {pdf});
+    const QString embedded = runProgram(QStringLiteral("pdffonts"), {pdf});
     for (const char *face : {"LiberationSans", "LiberationSans-Bold", "LiberationMono", "LiberationSerif"})
         EXPECT_TRUE(embedded.contains(QLatin1String(face))) << face << "\n" << embedded.toStdString();
 }
@@ -456,10 +449,11 @@ TEST_F(PrinterTest, BarCodesPrintedInTheBarCodeFontScan)
     });
 
     const QString prefix = QDir(pdfFolderHost()).filePath(QStringLiteral("scan"));
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
-                                     QStringLiteral("-singlefile"), pdf, prefix});
+    runProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("300"), QStringLiteral("-png"),
+                                            QStringLiteral("-singlefile"), pdf, prefix});
     ASSERT_TRUE(QFileInfo::exists(prefix + QStringLiteral(".png")));
-    const QString scanned = run(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), prefix + QStringLiteral(".png")});
+    const QString scanned =
+        runProgram(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), prefix + QStringLiteral(".png")});
     EXPECT_TRUE(scanned.contains(QStringLiteral("EAN-13:") + ean13)) << scanned.toStdString();
     EXPECT_TRUE(scanned.contains(QStringLiteral("EAN-13:") + ean13b)) << scanned.toStdString();
     EXPECT_TRUE(scanned.contains(QStringLiteral("EAN-8:") + ean8)) << scanned.toStdString();

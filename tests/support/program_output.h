@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace brex::test {
+
+// What `program` writes on its standard output when run with `args` (no shell between); empty when it does not
+// finish within a minute. For the command-line readers the tests check real files with (pdftotext, zbarimg...).
+QString runProgram(const QString &program, const QStringList &args);
+
+} // namespace brex::test
