@@ -178,8 +178,14 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
             archive_read_data_skip(reader.get());
             continue;
         }
-        // Written aside and renamed at the end: a damaged member never leaves half a file, and a link
-        // standing at the destination is replaced, not followed.
+        // A link standing at the destination is replaced, not followed: QSaveFile would write through it to
+        // wherever it points, outside the target folder.
+        if (existing.isSymLink() && !QFile::remove(destination)) {
+            problem(QStringLiteral("Impossibile sostituire il collegamento %1").arg(destination));
+            archive_read_data_skip(reader.get());
+            continue;
+        }
+        // Written aside and renamed at the end: a damaged member never leaves half a file.
         QSaveFile out(destination);
         if (!out.open(QIODevice::WriteOnly)) {
             problem(QStringLiteral("Impossibile scrivere %1: %2").arg(destination, out.errorString()));

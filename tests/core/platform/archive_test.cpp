@@ -199,6 +199,25 @@ TEST_F(ArchiveTest, AFolderOfTheTargetThatLinksElsewhereIsNotFollowed)
     EXPECT_TRUE(QDir(outside).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
 }
 
+TEST_F(ArchiveTest, AFileOfTheTargetThatLinksElsewhereIsReplacedNotWrittenThrough)
+{
+    const QString outside = tempPath(QStringLiteral("altrove.txt"));
+    QFile victim(outside);
+    ASSERT_TRUE(victim.open(QIODevice::WriteOnly));
+    victim.write("da non toccare");
+    victim.close();
+    const QString destination = m_target + QStringLiteral("/uno.txt");
+    ASSERT_TRUE(QFile::link(outside, destination));
+    const QString zip = tempPath(QStringLiteral("a.zip"));
+    writeZip(zip, {{ZipEntry::File, QStringLiteral("uno.txt"), "dall'archivio", {}}});
+
+    const ExtractResult r = extractArchive(zip, m_target);
+    EXPECT_TRUE(r.ok) << r.error.toStdString();
+    EXPECT_EQ(bytesOf(outside), QByteArray("da non toccare"));
+    EXPECT_FALSE(QFileInfo(destination).isSymLink());
+    EXPECT_EQ(bytesOf(destination), QByteArray("dall'archivio"));
+}
+
 TEST_F(ArchiveTest, RarArchivesAreReadAsWellAndUnsafeMembersRefused)
 {
     ExtractOptions flat;
