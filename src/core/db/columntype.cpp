@@ -77,8 +77,9 @@ qint64 roundHalfEvenTo(double value, bool *ok)
         return 0;
     double fl = std::floor(value);
     double diff = value - fl;
-    // A product such as 0.125 * 10000 may land a hair off the half; treat that as the half.
-    const double eps = 1e-9 * std::max(1.0, std::fabs(value));
+    // A product such as 0.125 * 10000 may land a hair off the half; treat that as the half. The margin grows
+    // with the value but stays far below a unit, or large amounts would all round to an even number.
+    const double eps = std::min(1e-9 * std::max(1.0, std::fabs(value)), 1e-4);
     if (std::fabs(diff - 0.5) <= eps) {
         const auto f = qint64(fl);
         return (f % 2 == 0) ? f : f + 1;

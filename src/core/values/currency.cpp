@@ -50,7 +50,10 @@ bool Currency::parse(const QString &text, Currency *out)
         return false; // beyond the type's range (about 922 thousand billions)
     // Exact: the whole part and four decimals, the rest rounded half to even.
     const QString four = (frac + QStringLiteral("0000")).left(4);
-    qint64 units = whole.toLongLong() * scale + four.toLongLong();
+    qint64 units = 0;
+    if (__builtin_mul_overflow(whole.toLongLong(), scale, &units)
+        || __builtin_add_overflow(units, four.toLongLong(), &units))
+        return false; // past the largest amount: refused rather than wrapped round to a wrong one
     const QString rest = frac.mid(4);
     if (!rest.isEmpty()) {
         const QChar first = rest.at(0);
@@ -58,8 +61,11 @@ bool Currency::parse(const QString &text, Currency *out)
         for (qsizetype i = 1; i < rest.size(); ++i)
             if (rest.at(i) != QLatin1Char('0'))
                 beyondHalf = true;
-        if (first.unicode() > '5' || (first == QLatin1Char('5') && (beyondHalf || units % 2 != 0)))
+        if (first.unicode() > '5' || (first == QLatin1Char('5') && (beyondHalf || units % 2 != 0))) {
+            if (units == std::numeric_limits<qint64>::max())
+                return false;
             ++units;
+        }
     }
     *out = fromUnits(negative ? -units : units);
     return true;

@@ -142,6 +142,24 @@ TEST_F(TypesTest, NumbersYesNoAndCurrency)
     EXPECT_EQ(roundTrip(QStringLiteral("desart"), 12.5), QVariant(QStringLiteral("12,5")));
 }
 
+TEST_F(TypesTest, LargeAmountsKeepTheirLastDecimal)
+{
+    // Amounts of tens of thousands and more: the fourth decimal and the whole part stay as written.
+    struct Case {
+        double value;
+        qint64 units;
+    } cases[] = {
+        {50000.0001, 500000001}, {123456.7891, 1234567891}, {-98765.4321, -987654321},
+        {1000000.3, 10000003000}, {2500000.00005, 25000000000}, {2500000.00015, 25000000002},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(toCurrency(roundTrip(QStringLiteral("przart"), c.value)).units(), c.units) << c.value;
+        EXPECT_EQ(toCurrency(c.value).units(), c.units) << c.value;
+    }
+    EXPECT_EQ(roundTrip(QStringLiteral("codart"), 600000001.2), QVariant(600000001));
+    EXPECT_EQ(roundTrip(QStringLiteral("codart"), 600000001.5), QVariant(600000002));
+}
+
 TEST_F(TypesTest, ValuesStoredByOthersAreReadByTheDeclaredType)
 {
     rawExec(database, "INSERT INTO articolo (codart, colli, przart, datauo, attivo) "

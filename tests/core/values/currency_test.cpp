@@ -2,6 +2,8 @@
 
 #include "core/values/currency.h"
 
+#include <limits>
+
 namespace {
 
 using brex::Currency;
@@ -28,6 +30,17 @@ TEST(Currency, TextsAreReadExactlyToFourDecimalsHalvesToEven)
 
     Currency untouched = Currency::fromUnits(42);
     for (const char *bad : {"", "abc", "1,2,3", "12x", "1234567890123456"})
+        EXPECT_FALSE(Currency::parse(QString::fromUtf8(bad), &untouched)) << bad;
+    EXPECT_EQ(untouched.units(), 42);
+}
+
+TEST(Currency, TextsBeyondTheRangeAreRefused)
+{
+    // The largest amount the type holds is 922.337.203.685.477,5807; a longer text must not wrap around.
+    EXPECT_EQ(parsed("922337203685477,5807").units(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(parsed("-922337203685477,5807").units(), -std::numeric_limits<qint64>::max());
+    Currency untouched = Currency::fromUnits(42);
+    for (const char *bad : {"999999999999999", "922337203685477,5808", "922337203685477,58075", "-999999999999999,9"})
         EXPECT_FALSE(Currency::parse(QString::fromUtf8(bad), &untouched)) << bad;
     EXPECT_EQ(untouched.units(), 42);
 }
