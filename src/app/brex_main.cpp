@@ -4,10 +4,11 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "core/core_registration.h"
+#include "core/placeholder_window.h"
+#include "shop/shop_registration.h"
 #include "core/db/schema.h"
 #include "core/platform/window_registry.h"
-#include "core/startup.h"
+#include "shop/startup.h"
 #include "orders/orders_registration.h"
 
 int main(int argc, char *argv[])
@@ -23,12 +24,13 @@ int main(int argc, char *argv[])
 
     // Every library registers its windows here, explicitly (static libraries drop self-registration).
     brex::db::registerResources();
-    brex::core::registerWindows();
+    brex::core::installPlaceholders();
+    brex::shop::registerWindows();
     brex::orders::registerWindows();
     // Later libraries add their registration calls here.
 
     if (!brex::platform::windows().open(QStringLiteral("Main")))
-        return brex::core::kStartupFailureExitCode;
+        return brex::shop::kStartupFailureExitCode;
     // The program ends when its last window closes: closing the main window leaves any other window open.
     return app.exec();
 }

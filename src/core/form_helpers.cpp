@@ -5,6 +5,8 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include "core/db/dbtypes.h"
+#include "core/platform/messages.h"
 #include "core/state/modulo1.h"
 
 namespace brex::core {
@@ -40,6 +42,17 @@ bool isEnter(const QEvent *event)
 QString perdat()
 {
     return mod().perfil.perdat;
+}
+
+bool databaseStep(const std::function<void()> &step)
+{
+    try {
+        step();
+        return true;
+    } catch (const db::DbError &e) {
+        platform::msgBox(QStringLiteral("Errore nell'accesso al database:\n") + e.text(), platform::MsgIcon::Critical);
+        return false;
+    }
 }
 
 } // namespace brex::core

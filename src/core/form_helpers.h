@@ -5,11 +5,13 @@
 #include <QCursor>
 #include <QString>
 
+#include <functional>
+
 class QEvent;
 class QPlainTextEdit;
 class QWidget;
 
-// Small pieces the core data-entry windows share: the hourglass of a long click, box colours, the length
+// Small pieces the data-entry windows of every library share: the hourglass of a long click, box colours, the length
 // limit of a box of several lines, the Enter key, and the data file of the current profile.
 namespace brex::core {
 
@@ -33,5 +35,9 @@ bool isEnter(const QEvent *event);
 
 // The data file of the current profile.
 QString perdat();
+
+// Runs a step of a window that touches the database; a failure is shown to the user (critical icon, with the
+// database's own explanation) and the step ends there. False when it failed.
+bool databaseStep(const std::function<void()> &step);
 
 } // namespace brex::core

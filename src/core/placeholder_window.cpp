@@ -4,6 +4,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "core/platform/window_registry.h"
+
 namespace brex::core {
 
 PlaceholderWindow::PlaceholderWindow(const QString &name, QWidget *parent) : QWidget(parent, Qt::Window)
@@ -65,6 +67,12 @@ const QStringList &placeholderWindowNames()
         QStringLiteral("trxmetex"), QStringLiteral("trxmete2"), QStringLiteral("sorvel"), QStringLiteral("Trxtelex"),
     };
     return names;
+}
+
+void installPlaceholders()
+{
+    platform::windows().setPlaceholders(placeholderWindowNames(),
+                                        [](const QString &name) -> QWidget * { return new PlaceholderWindow(name); });
 }
 
 } // namespace brex::core

@@ -17,4 +17,8 @@ public:
 // The windows that are not built yet; each is replaced by its real window as it is built.
 const QStringList &placeholderWindowNames();
 
+// Installs the stand-ins of placeholderWindowNames() in the window registry. Every program and the shared
+// test main call it before the libraries register their real windows (a real window wins either way).
+void installPlaceholders();
+
 } // namespace brex::core

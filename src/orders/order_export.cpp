@@ -6,11 +6,11 @@
 #include "core/db/datasource.h"
 #include "core/db/recordset.h"
 #include "core/platform/ftp.h"
+#include "core/platform/settings.h"
 #include "core/platform/launcher.h"
 #include "core/platform/messages.h"
 #include "core/platform/paths.h"
 #include "core/platform/workbook.h"
-#include "core/software_update.h"
 #include "core/state/modulo1.h"
 #include "core/values/numbers.h"
 #include "orders/order_lines.h"
@@ -183,7 +183,7 @@ bool order_export()
         platform::msgBox(QStringLiteral("ATTENZIONE !!! File ordine non esiste ...."), MsgIcon::Critical, kTitle);
         return false;
     case UploadResult::NotConfigured:
-        platform::msgBox(core::makerServerMissingText(), MsgIcon::Critical, kTitle);
+        platform::msgBox(platform::makerServerMissingText(), MsgIcon::Critical, kTitle);
         return false;
     case UploadResult::NoConnection:
         platform::msgBox(QStringLiteral("ATTENZIONE !!! CONNESSIONE NON DISPONIBILE ...."), MsgIcon::Critical,

@@ -8,7 +8,7 @@
 
 #include "core/db/dbtypes.h"
 #include "core/platform/messages.h"
-#include "core/store_settings.h"
+#include "core/form_helpers.h"
 #include "core/values/fixedtext.h"
 
 class QPushButton;

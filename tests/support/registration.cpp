@@ -1,6 +1,7 @@
 #include "support/registration.h"
 
-#include "core/core_registration.h"
+#include "core/placeholder_window.h"
+#include "shop/shop_registration.h"
 #include "core/db/schema.h"
 #include "orders/orders_registration.h"
 
@@ -9,7 +10,8 @@ void registerAllLibraries()
 {
     // Each library that registers windows or resources adds its call here.
     brex::db::registerResources();
-    brex::core::registerWindows();
+    brex::core::installPlaceholders();
+    brex::shop::registerWindows();
     brex::orders::registerWindows();
 }
 }

@@ -47,6 +47,13 @@ QString settingsPath()
     return QDir::homePath() + QStringLiteral("/.config/brex/settings.conf");
 }
 
+QString makerServerMissingText()
+{
+    return QStringLiteral("Il server FTP del produttore non è configurato: manca la chiave ftp_maker/host nel file "
+                          "delle impostazioni %1.")
+        .arg(settingsPath());
+}
+
 QVariant setting(const QString &key, const QVariant &defaultValue)
 {
     const QString path = settingsPath();

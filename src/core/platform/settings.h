@@ -12,6 +12,9 @@ namespace brex::platform {
 // BREX_CONFIG when set, else ~/.config/brex/settings.conf.
 QString settingsPath();
 
+// Shown when the settings file names no maker server: the program has no built-in one to fall back to.
+QString makerServerMissingText();
+
 // Keys are "group/name" ("ftp/host", "programs/brexbat").
 QVariant setting(const QString &key, const QVariant &defaultValue = {});
 QString settingText(const QString &key, const QString &defaultValue = {});
