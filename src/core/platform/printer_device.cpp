@@ -4,6 +4,7 @@
 #include "core/platform/printer_current.h"
 #include "core/platform/printer_fonts.h"
 #include "core/platform/printer_pdf.h"
+#include "core/platform/printer_queue.h"
 
 #include <QBuffer>
 #include <QPageLayout>
@@ -85,49 +86,46 @@ QSizeF DevicePrinter::printableSizeTwips() const
     return m_printable;
 }
 
-QPagedPaintDevice *DevicePrinter::device() const
-{
-    if (m_pdfWriter)
-        return m_pdfWriter.get();
-    return m_printer.get();
-}
-
 bool DevicePrinter::beginDocument(PrinterError &error)
 {
     dropDocument();
-    if (m_pdf) {
-        m_buffer = std::make_unique<QBuffer>();
-        m_buffer->open(QIODevice::WriteOnly);
-        m_pdfWriter = std::make_unique<QPdfWriter>(m_buffer.get());
-        m_pdfWriter->setResolution(kTwipsPerInch);
-        m_pdfWriter->setPageLayout(pdfPageLayout());
-        m_pdfWriter->setCreator(QStringLiteral("Brex"));
-        m_pdfWriter->setTitle(QStringLiteral("Brex"));
-    } else {
+    // Both devices draw a PDF: the PDF printer's goes to the converter, a system printer's goes to its print
+    // queue as one job (printer_queue.h), so that what the print system answers reaches the user. Qt's own
+    // printing to a queue drops that answer.
+    QPageLayout layout = pdfPageLayout();
+    if (!m_pdf) {
         QPrinterInfo info;
         if (m_deviceName.isEmpty()) {
             info = QPrinterInfo::defaultPrinter();
             if (info.isNull()) {
-                error = {1, QStringLiteral("Impossibile stampare: nessuna stampante è installata nel sistema.")};
+                error = {kNoSystemPrinter,
+                         QStringLiteral("Impossibile stampare: nessuna stampante è installata nel sistema.")};
                 return false;
             }
         } else {
             info = QPrinterInfo::printerInfo(m_deviceName);
             if (info.isNull()) {
-                error = {2, QStringLiteral("Impossibile stampare: la stampante \"%1\" non è installata.")
-                                .arg(m_deviceName)};
+                error = {kPrinterNotInstalled, printerNotInstalledText(m_deviceName)};
                 return false;
             }
         }
-        m_printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-        m_printer->setResolution(kTwipsPerInch);
-        m_printer->setFullPage(false);
-        m_printer->setDocName(QStringLiteral("Brex"));
-        m_printable = m_printer->pageRect(QPrinter::DevicePixel).size();
+        // The queue's paper and printable area, as the printer describes them.
+        QPrinter probe(info, QPrinter::HighResolution);
+        probe.setResolution(kTwipsPerInch);
+        layout = probe.pageLayout();
+        m_printable = probe.pageRect(QPrinter::DevicePixel).size();
+        m_queueName = info.printerName();
     }
+    m_buffer = std::make_unique<QBuffer>();
+    m_buffer->open(QIODevice::WriteOnly);
+    m_pdfWriter = std::make_unique<QPdfWriter>(m_buffer.get());
+    m_pdfWriter->setResolution(kTwipsPerInch);
+    m_pdfWriter->setPageLayout(layout);
+    m_pdfWriter->setCreator(QStringLiteral("Brex"));
+    m_pdfWriter->setTitle(QStringLiteral("Brex"));
     m_painter = std::make_unique<QPainter>();
-    if (!m_painter->begin(device())) {
-        error = {3, QStringLiteral("Impossibile avviare la stampa su \"%1\".").arg(deviceName())};
+    if (!m_painter->begin(m_pdfWriter.get())) {
+        error = {kPrintNotStarted, QStringLiteral("Impossibile avviare la stampa su \"%1\".").arg(deviceName())};
         dropDocument();
         return false;
     }
@@ -138,8 +136,6 @@ void DevicePrinter::beginNextPage()
 {
     if (m_pdfWriter)
         m_pdfWriter->newPage();
-    else if (m_printer)
-        m_printer->newPage();
 }
 
 void DevicePrinter::drawText(const PrinterTextRun &run)
@@ -193,10 +189,12 @@ bool DevicePrinter::endDocument(PrinterError &error)
     const bool painted = m_painter->end();
     bool ok = painted;
     if (!painted)
-        error = {4, QStringLiteral("La stampa su \"%1\" non è riuscita.").arg(deviceName())};
-    if (painted && m_pdf) {
+        error = {kPrintFailed, QStringLiteral("La stampa su \"%1\" non è riuscita.").arg(deviceName())};
+    if (painted) {
+        const QString mediaKey = m_pdfWriter->pageLayout().pageSize().key();
         m_pdfWriter.reset(); // flushes the document into the buffer
-        ok = PdfConverter::submitDocument(m_buffer->data(), error);
+        ok = m_pdf ? PdfConverter::submitDocument(m_buffer->data(), error)
+                   : submitPrintJob(m_queueName, m_buffer->data(), mediaKey, error);
     }
     dropDocument();
     return ok;
@@ -207,7 +205,6 @@ void DevicePrinter::dropDocument()
     if (m_painter && m_painter->isActive())
         m_painter->end();
     m_painter.reset();
-    m_printer.reset();
     m_pdfWriter.reset();
     m_buffer.reset();
 }

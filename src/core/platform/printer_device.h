@@ -1,8 +1,9 @@
 #pragma once
 
-// The real printer: draws with QPainter on a system printer (CUPS, by device name) or, for the device
-// "PDFCreator" (any capitals), on a PDF that goes to the PDF converter (printer_pdf.h) at the end of the
-// document. One device unit is one twip on both, so twips positions map to the page exactly.
+// The real printer: draws with QPainter a PDF of the document, which at its end goes to a system printer's
+// print queue (CUPS, by device name; printer_queue.h) or, for the device "PDFCreator" (any capitals), to the
+// PDF converter (printer_pdf.h). One device unit is one twip on both, so twips positions map to the page
+// exactly; a system printer's page is its own paper size and printable area.
 
 #include "core/platform/printer.h"
 
@@ -12,9 +13,7 @@
 
 class QBuffer;
 class QPainter;
-class QPagedPaintDevice;
 class QPdfWriter;
-class QPrinter;
 
 namespace brex::platform {
 
@@ -42,15 +41,14 @@ protected:
 
 private:
     void dropDocument();
-    QPagedPaintDevice *device() const;
 
     QString m_deviceName;
     bool m_pdf = false;
     QSizeF m_printable;
+    QString m_queueName; // the system printer the document in progress goes to
     // The document in progress; the painter goes first, then the device, then the buffer it writes to.
     std::unique_ptr<QBuffer> m_buffer;
     std::unique_ptr<QPdfWriter> m_pdfWriter;
-    std::unique_ptr<QPrinter> m_printer;
     std::unique_ptr<QPainter> m_painter;
 };
 

@@ -10,6 +10,7 @@
 #include "core/platform/printer_recording.h"
 #include "core/platform/prt01.h"
 
+#include "support/barcode_text.h"
 #include "support/fixture.h"
 #include "support/program_output.h"
 
@@ -29,7 +30,10 @@ using namespace brex::platform;
 
 namespace {
 
+using brex::test::ean13Text;
+using brex::test::ean8Text;
 using brex::test::runProgram;
+using brex::test::withCheckDigit;
 
 QString pdfText(const QString &pdf)
 {
@@ -88,44 +92,6 @@ struct Reports {
         QObject::connect(converter, &PdfConverter::eError, converter, [this] { ++failed; });
     }
 };
-
-// Bar-code font texts made the way the program's encoding routines make them: check digit added, the first
-// digit plain, the left half in sets A/B by the first digit's parity, "*", the right half in set C, "+".
-QString withCheckDigit(const QString &digits)
-{
-    int sum = 0;
-    for (int i = 0; i < digits.size(); ++i) {
-        const int d = digits.at(digits.size() - 1 - i).digitValue();
-        sum += (i % 2 == 0) ? 3 * d : d;
-    }
-    return digits + QString::number((10 - sum % 10) % 10);
-}
-
-QString ean13Text(const QString &twelve)
-{
-    static const char *parity[10] = {"AAAAAA", "AABABB", "AABBAB", "AABBBA", "ABAABB",
-                                     "ABBAAB", "ABBBAA", "ABABAB", "ABABBA", "ABBABA"};
-    const QString code = withCheckDigit(twelve);
-    QString text = code.left(1);
-    for (int i = 1; i <= 6; ++i)
-        text += QChar((parity[code.at(0).digitValue()][i - 1] == 'A' ? u'A' : u'K') + code.at(i).digitValue());
-    text += QLatin1Char('*');
-    for (int i = 7; i <= 12; ++i)
-        text += QChar(u'a' + code.at(i).digitValue());
-    return text + QLatin1Char('+');
-}
-
-QString ean8Text(const QString &seven)
-{
-    const QString code = withCheckDigit(seven);
-    QString text = QStringLiteral(":");
-    for (int i = 0; i < 4; ++i)
-        text += QChar(u'A' + code.at(i).digitValue());
-    text += QLatin1Char('*');
-    for (int i = 4; i < 8; ++i)
-        text += QChar(u'a' + code.at(i).digitValue());
-    return text + QLatin1Char('+');
-}
 
 class PrinterTest : public brex::test::BrexTest {
 protected:
