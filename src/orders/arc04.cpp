@@ -4,6 +4,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 
+#include "core/db/set_aside.h"
 #include "core/platform/messages.h"
 #include "core/platform/paths.h"
 #include "core/platform/window_registry.h"
@@ -66,7 +67,7 @@ void Arc04::load()
 void Arc04::fillList()
 {
     ui->File1->clear();
-    restoreSetAsideFiles(shopOrderFolder(mod().perfil.disco));
+    db::restoreSetAsideFiles(shopOrderFolder(mod().perfil.disco), mod().perfil.perdat2);
     ui->File1->addItems(platform::listFiles(shopOrderFolder(mod().perfil.disco), shopOrderPattern()));
     m_chosen.clear();
 }

@@ -1,11 +1,9 @@
 #include "orders/shop_order_import.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 
 #include "core/db/database.h"
 #include "core/db/recordset.h"
+#include "core/db/set_aside.h"
 #include "core/db/transaction.h"
 #include "core/platform/paths.h"
 #include "core/values/currency.h"
@@ -26,16 +24,6 @@ QString record(const QString &line)
 QChar kindOf(const QString &rec)
 {
     return rec.at(0);
-}
-
-// Where the file waits while its order is being committed: a hidden name beside it, so the file list does not
-// offer it again meanwhile.
-const QString kAsideSuffix = QStringLiteral(".in-acquisizione");
-
-QString asideHostPath(const QString &host)
-{
-    const QFileInfo fi(host);
-    return fi.dir().filePath(QStringLiteral(".") + fi.fileName() + kAsideSuffix);
 }
 
 struct Article {
@@ -70,19 +58,6 @@ Article findArticle(db::Recordset &articles, const db::Value &key)
 QString shopOrderFolder(const QString &disco)
 {
     return disco + QStringLiteral("\\programmi\\vaku\\");
-}
-
-void restoreSetAsideFiles(const QString &folder)
-{
-    const QString host = platform::hostPath(folder);
-    const QDir dir(host);
-    if (!dir.exists())
-        return;
-    for (const QString &name : dir.entryList({QStringLiteral(".*") + kAsideSuffix}, QDir::Files | QDir::Hidden)) {
-        const QString original = name.mid(1, name.size() - 1 - kAsideSuffix.size());
-        if (!original.isEmpty() && !dir.exists(original))
-            QFile::rename(dir.filePath(name), dir.filePath(original));
-    }
 }
 
 int shopOrderProgressStep(int recordCount)
@@ -213,24 +188,18 @@ ShopOrderResult importShopOrder(const ShopOrderImport &import, const std::functi
         lines.update();
     }
 
-    // The file goes aside before the commit and comes back if the commit fails: an order is stored once and
-    // its file is gone, or nothing is stored and the file is still there.
-    const QString host = platform::hostPath(import.filePath);
-    const QString aside = asideHostPath(host);
-    QFile::remove(aside);
-    if (!QFile::rename(host, aside)) {
+    // The file goes aside before the commit, recorded in the same transaction: an order is stored once and its
+    // file is gone, or nothing is stored and the file is still there, even when the program dies in between.
+    db::SetAsideFile aside;
+    QString why;
+    if (!aside.setAside(database, import.filePath, &why)) {
         tr.rollback();
         result.error = QStringLiteral("Attenzione !!! Il file ordine non può essere eliminato: "
                                       "nessun ordine acquisito ...");
         return result;
     }
-    try {
-        tr.commit();
-    } catch (...) {
-        QFile::rename(aside, host);
-        throw;
-    }
-    QFile::remove(aside);
+    tr.commit();
+    aside.committed();
 
     result.done = true;
     result.number = number;

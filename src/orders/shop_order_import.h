@@ -30,11 +30,6 @@ inline constexpr const char *kArticleNotFoundText = "Articolo non Trovato !!!!!!
 QString shopOrderFolder(const QString &disco); // disco + "\programmi\vaku\"
 inline QString shopOrderPattern() { return QStringLiteral("ord*.*"); }
 
-// Puts back the order files of the folder that an import had moved aside and could not finish (the program
-// stopped between moving the file and storing its order, so the order was not stored). A file of the same name
-// that has arrived since wins; the one set aside stays where it is.
-void restoreSetAsideFiles(const QString &folder);
-
 // The file as read and checked, before anything is written.
 struct ShopOrderFile {
     QDate orderDate;      // columns 2-7 of the "A" record with the given year
@@ -74,7 +69,9 @@ struct ShopOrderResult {
 // write transaction (highest of the year + 1), so an import never reuses a number another order took since
 // the window proposed it. Header and lines are one transaction: all of them or none. The file is moved aside
 // before the commit, removed after it and put back when the commit fails, so one file never makes two
-// orders. `progress` is called with the bar's value after each line.
+// orders, even when the program dies between the commit and the removal (db::SetAsideFile; the window runs
+// db::restoreSetAsideFiles before it lists the folder). `progress` is called with the bar's value after each
+// line.
 // A database failure is thrown as brex::db::DbError after everything was undone and the file put back.
 ShopOrderResult importShopOrder(const ShopOrderImport &import, const std::function<void(int)> &progress = {});
 

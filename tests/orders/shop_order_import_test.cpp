@@ -222,6 +222,23 @@ TEST_F(ShopOrderImportTest, AFileLeftAsideByAnImportThatNeverFinishedIsOfferedAg
     EXPECT_EQ(readHostFile(kFolder + ".ord00050.txt.in-acquisizione"), "vecchio");
 }
 
+TEST_F(ShopOrderImportTest, AnOrderStoredJustBeforeTheProgramDiedIsNotOfferedAgain)
+{
+    const ShopOrderResult result = importShopOrder({kDb, writeExampleFile(), 2024, QString()});
+    ASSERT_TRUE(result.done);
+    // What dying between the commit and the removal leaves: the file aside, its name recorded with the order.
+    const QString aside = QStringLiteral(".ord00042.txt.0123456789abcdef.in-acquisizione");
+    writeHostFile(kFolder + aside, "A05/03/  0004207\r\n");
+    brex::test::addRow(kDb, QStringLiteral("importati"), {{"nome", aside}});
+
+    QWidget *w = openImport();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->findChild<QListWidget *>(QStringLiteral("File1"))->count(), 0);
+    EXPECT_TRUE(waitingFiles().isEmpty());
+    EXPECT_EQ(queryCount(QStringLiteral("SELECT * FROM testa")), 1);
+    EXPECT_EQ(queryCount(QStringLiteral("SELECT * FROM importati")), 0);
+}
+
 TEST_F(ShopOrderImportTest, AYearWithoutOrdersProposesOne)
 {
     addHeader(2023, 250);

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/db/database.h"
+#include "core/db/set_aside.h"
 
 namespace brex::db {
 
@@ -146,6 +147,11 @@ QStringList inserisco_nuovi_campi(const QString &perdat)
         run(QStringLiteral("alter table ") + table + QStringLiteral(" add [") + QString::fromUtf8(e.column)
             + QStringLiteral("] ") + QString::fromUtf8(e.type) + QString::fromUtf8(e.size));
     }
+
+    // The program's own tables, beyond the list: the record of imported files that keeps an import from
+    // being repeated after a crash.
+    if (findName(db->tableNames(), QString::fromLatin1(kImportedFilesTable)).isEmpty())
+        run(importedFilesTableDdl());
     return executed;
 }
 

@@ -182,6 +182,9 @@ TEST_F(Upgrade, MissingTablesAndColumnsOneByOne)
         {"no ordine",
          [] { brex::test::dropTable(kMain, u"ordine"_qs); },
          {u"create table [ordine] ([tipord] text(1)) "_qs}},
+        {"no record of imported files",
+         [] { brex::test::dropTable(kMain, u"importati"_qs); },
+         {u"create table [importati] ([nome] text(255), [data] date)"_qs}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,6 +195,9 @@ TEST_F(Upgrade, MissingTablesAndColumnsOneByOne)
         EXPECT_EQ(inserisco_nuovi_campi(kMain), QStringList());
     }
     EXPECT_EQ(declaredType(u"unita"_qs, u"descrizione"_qs), u"text(20)"_qs);
+    QString collation;
+    EXPECT_EQ(declaredType(u"importati"_qs, u"nome"_qs, &collation), u"text(255)"_qs);
+    EXPECT_EQ(collation, QString::fromLatin1(brex::db::kTextCollation));
 }
 
 TEST_F(Upgrade, NamesDifferingInCaseOrSurroundingBlanksArePresent)

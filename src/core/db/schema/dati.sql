@@ -366,6 +366,13 @@ CREATE TABLE promozioni (
 );
 CREATE INDEX @INDEX(promozioni,eanpro)@ ON promozioni (eanarp);
 
+-- Readings and order files an import has set aside, by their aside name: a leftover file whose name is
+-- here belongs to a committed import and is removed; any other is put back (see set_aside.h).
+CREATE TABLE importati (
+    nome         text(255) COLLATE @TEXT@,
+    data         date
+);
+
 -- Each article paired with each of its EAN rows. Every column comes straight from its table, so
 -- a write through the query (the ordering grids write Colli) lands in that table's row; the
 -- article's rowid rides along as _rid_articolo for that purpose. "codean.eanare" is a column
