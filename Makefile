@@ -1,7 +1,8 @@
 # make run   - install what is missing, build, prepare the install folder, start the program
 # make test  - install what is missing, build, run every test
-# make bench - build and run the benchmarks
+# make bench - build the benchmarks in a release build of their own and run them all
 BUILD ?= build
+BENCH_BUILD ?= build-release
 JOBS ?= $(shell nproc)
 
 .PHONY: deps configure build run test bench clean
@@ -24,8 +25,11 @@ run: build
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
 
-bench: build
-	$(BUILD)/bench/bench_records
+# The figures are those a user sees: optimised code, not the Debug build the tests use.
+bench: deps
+	@if [ ! -f $(BENCH_BUILD)/build.ninja ]; then cmake -S . -B $(BENCH_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release; fi
+	cmake --build $(BENCH_BUILD) -j $(JOBS) --target benchmarks
+	@set -e; for b in $(BENCH_BUILD)/bench/bench_*; do [ -f "$$b" ] && [ -x "$$b" ] || continue; echo "== $$(basename $$b)"; "$$b"; done
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BENCH_BUILD)

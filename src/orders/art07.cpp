@@ -7,10 +7,10 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QStyle>
-#include <QTableWidget>
 
 #include "core/db/dbtypes.h"
 #include "core/form_helpers.h"
+#include "core/record_grid.h"
 #include "core/platform/messages.h"
 #include "core/platform/window_registry.h"
 #include "core/state/modulo1.h"
@@ -42,26 +42,26 @@ constexpr int kColOffer = 13;
 
 constexpr qint32 kPageLines = 19; // lines of one page of the editor's grid
 
-// Widths of the grid's columns 1 to 10 in twips (1 px = 15 twips); the others keep the default.
-const int kWidthsTwips[] = {600, 600, 1200, 4500, 700, 800, 900, 600, 2600, 1500};
-
 QString gesatt()
 {
     return mod().parneg.gesatt.trimmedRight();
 }
 
-void markCell(QTableWidget *grid, int gridRow, int gridColumn, const QColor &text,
-              const std::optional<QColor> &background = std::nullopt)
+// The marks of a row, from its own values: articles in an unsent line of the year show their packages bold
+// red on yellow and their description bold red; articles on offer show code, description and price bold blue
+// (so the description of an article with both marks is blue).
+std::optional<core::CellLook> articleMarks(const core::RecordGridModel &grid, int row, int column)
 {
-    QTableWidgetItem *item = grid->item(gridRow - 1, gridColumn - 1);
-    if (!item)
-        return;
-    QFont font = item->font();
-    font.setBold(true);
-    item->setFont(font);
-    item->setForeground(text);
-    if (background)
-        item->setBackground(*background);
+    const int gridColumn = column + 1;
+    if (grid.columnCount() < kColOffer)
+        return std::nullopt;
+    if ((gridColumn == kColCode || gridColumn == kColDescription || gridColumn == kColPrice)
+        && leadingNumber(grid.text(row, kColOffer - 1)) != 0)
+        return core::CellLook{true, Qt::blue, {}};
+    if ((gridColumn == kColOrdered || gridColumn == kColDescription)
+        && leadingNumber(grid.text(row, kColOrdered - 1)) != 0)
+        return core::CellLook{true, Qt::red, gridColumn == kColOrdered ? QColor(Qt::yellow) : QColor()};
+    return std::nullopt;
 }
 
 } // namespace
@@ -100,6 +100,7 @@ art07::art07(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::art07>(
     grid->verticalHeader()->setFixedWidth(250 / 15);
     grid->verticalHeader()->setDefaultSectionSize(18);
     grid->horizontalHeader()->setSectionsClickable(true);
+    grid->records()->setCellStyle(articleMarks);
 
     ui->ricw->installEventFilter(this);
     ui->codw->installEventFilter(this);
@@ -109,7 +110,7 @@ art07::art07(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::art07>(
         paintEditing(ui->codw);
         vedo();
     });
-    connect(grid, &QTableWidget::cellClicked, this, &art07::flexClick);
+    connect(grid, &core::RecordGrid::cellClicked, this, &art07::flexClick);
     connect(grid->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int section) {
         if (section + 1 == kColPrice)
             priceSort();
@@ -146,42 +147,20 @@ void art07::load()
 
 void art07::requery(const QString &sql)
 {
-    m_data1.setDatabaseName(perdat());
-    m_data1.setRecordSource(sql);
-    m_data1.refresh();
-    fillGrid();
-}
-
-void art07::fillGrid()
-{
-    orders::fillGrid(ui->flex1, m_data1);
     // The rows are others now: a quantity typed next needs a row chosen again.
     m_rowChosen = false;
+    ui->flex1->records()->query(perdat(), sql);
 }
 
 void art07::vedo()
 {
-    auto *grid = ui->flex1;
-    for (int i = 0; i < int(std::size(kWidthsTwips)) && i < grid->columnCount(); ++i)
-        grid->setColumnWidth(i, kWidthsTwips[i] / 15);
-    if (grid->columnCount() < kColOffer)
-        return;
-    for (int row = 1; row <= grid->rowCount(); ++row) {
-        if (leadingNumber(cell(row, kColOrdered)) != 0) {
-            markCell(grid, row, kColOrdered, Qt::red, QColor(Qt::yellow));
-            markCell(grid, row, kColDescription, Qt::red);
-        }
-        if (leadingNumber(cell(row, kColOffer)) != 0) {
-            markCell(grid, row, kColCode, Qt::blue);
-            markCell(grid, row, kColDescription, Qt::blue);
-            markCell(grid, row, kColPrice, Qt::blue);
-        }
-    }
+    // The marks come with the rows (articleMarks): only the widths are laid out here.
+    ui->flex1->setColumnWidthsTwips({600, 600, 1200, 4500, 700, 800, 900, 600, 2600, 1500});
 }
 
 QString art07::cell(int gridRow, int gridColumn) const
 {
-    return gridCell(ui->flex1, gridRow, gridColumn);
+    return ui->flex1->records()->cell(gridRow, gridColumn);
 }
 
 // --- searches and sorting ----------------------------------------------------------------------------------
@@ -247,11 +226,9 @@ void art07::quanwChanged(const QString &text)
 {
     const int gridRow = int(mod().rigflx.value_or(0));
     const int gridColumn = mod().colflx;
-    if (text.isEmpty() || !m_rowChosen || gridRow <= 0 || gridRow > ui->flex1->rowCount())
+    if (text.isEmpty() || !m_rowChosen || gridRow <= 0 || gridRow > ui->flex1->records()->dataRows())
         return;
-    if (QTableWidgetItem *item = ui->flex1->item(gridRow - 1, gridColumn - 1))
-        item->setText(text);
-    ui->flex1->viewport()->update();
+    ui->flex1->records()->setCell(gridRow, gridColumn, text);
     guarded([&] { setTypedPackages(perdat(), mod().artsel.codsel, cell(gridRow, gridColumn)); });
 }
 

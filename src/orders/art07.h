@@ -3,7 +3,6 @@
 #include <QWidget>
 #include <memory>
 
-#include "core/db/datasource.h"
 
 class QLineEdit;
 
@@ -38,7 +37,6 @@ private:
     explicit art07(QWidget *parent = nullptr);
     void load();
     void requery(const QString &sql);
-    void fillGrid();
 
     void descriptionSearch();
     void eanSearch();
@@ -52,7 +50,6 @@ private:
     static void paintEditing(QLineEdit *box);
 
     std::unique_ptr<Ui::art07> ui;
-    db::DataSource m_data1; // the articles shown
     // True once a row's quantity cell was chosen in this window since the grid was last filled: typing a
     // quantity before that writes nothing (the process-wide row and article may come from other work).
     bool m_rowChosen = false;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include "core/record_grid.h"
 #include "orders/pricelist_order.h"
 #include "orders_fixture.h"
 
@@ -75,7 +76,11 @@ protected:
             QApplication::setActiveWindow(m_window);
         return m_window;
     }
-    QTableWidget *grid() const { return m_window->findChild<QTableWidget *>(QStringLiteral("flex1")); }
+    core::RecordGrid *grid() const { return m_window->findChild<core::RecordGrid *>(QStringLiteral("flex1")); }
+    // A cell of an article's row (column from 1), for its look.
+    QModelIndex at(int code, int gridColumn) const { return grid()->model()->index(rowOf(code) - 1, gridColumn - 1); }
+    static bool bold(const QModelIndex &cell) { return cell.data(Qt::FontRole).value<QFont>().bold(); }
+    static QColor colour(const QModelIndex &cell, int role = Qt::ForegroundRole) { return cell.data(role).value<QColor>(); }
     QLineEdit *box(const char *name) const { return m_window->findChild<QLineEdit *>(QLatin1String(name)); }
     QPushButton *listino() const { return m_editor->findChild<QPushButton *>(QStringLiteral("Command1")); }
     QStringList shownCodes() const
@@ -121,7 +126,7 @@ TEST_F(Art07Test, OpensOnTheWarehouseArticlesWithTheArticlesAlreadyOrderedMarked
     EXPECT_EQ(shownCodes(), (QStringList{"10", "20", "30", "40"}));
     QStringList headings;
     for (int c = 0; c < grid()->columnCount(); ++c)
-        headings << grid()->horizontalHeaderItem(c)->text();
+        headings << grid()->heading(c);
     EXPECT_EQ(headings, (QStringList{"Colli", "Ord", "Codice", "Descrizione", "UnitaM", "Imballo", "Prezzo", "Iva",
                                      "Gruppo", "Ean", "Fornitore", "marchio", "Off", "przoff"}));
 
@@ -132,18 +137,17 @@ TEST_F(Art07Test, OpensOnTheWarehouseArticlesWithTheArticlesAlreadyOrderedMarked
     EXPECT_DOUBLE_EQ(articleField(40, "quantiuo").toDouble(), 2);  // the open order's own line counts too
 
     // Ordered: bold red on yellow; on offer: code, description and price bold blue.
-    const QTableWidgetItem *ordered = grid()->item(rowOf(10) - 1, kOrdered - 1);
-    EXPECT_EQ(ordered->text(), "5");
-    EXPECT_TRUE(ordered->font().bold());
-    EXPECT_EQ(ordered->foreground().color(), QColor(Qt::red));
-    EXPECT_EQ(ordered->background().color(), QColor(Qt::yellow));
-    EXPECT_EQ(grid()->item(rowOf(10) - 1, kDescription - 1)->foreground().color(), QColor(Qt::red));
+    const QModelIndex ordered = at(10, kOrdered);
+    EXPECT_EQ(ordered.data().toString(), "5");
+    EXPECT_TRUE(bold(ordered));
+    EXPECT_EQ(colour(ordered), QColor(Qt::red));
+    EXPECT_EQ(colour(ordered, Qt::BackgroundRole), QColor(Qt::yellow));
+    EXPECT_EQ(colour(at(10, kDescription)), QColor(Qt::red));
     for (int column : {kCode, kDescription, kPrice}) {
-        const QTableWidgetItem *offer = grid()->item(rowOf(20) - 1, column - 1);
-        EXPECT_TRUE(offer->font().bold());
-        EXPECT_EQ(offer->foreground().color(), QColor(Qt::blue));
+        EXPECT_TRUE(bold(at(20, column)));
+        EXPECT_EQ(colour(at(20, column)), QColor(Qt::blue));
     }
-    EXPECT_FALSE(grid()->item(rowOf(30) - 1, kDescription - 1)->font().bold());
+    EXPECT_FALSE(bold(at(30, kDescription)));
 }
 
 TEST_F(Art07Test, ConfirmingWritesOneLinePerArticleWithTheSitesMarkUpAndGivesTheEditorBack)

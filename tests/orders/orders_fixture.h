@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QMouseEvent>
 #include <QKeyEvent>
+#include <QTableView>
 #include <QTableWidget>
 #include <QVariant>
 
@@ -147,21 +148,20 @@ inline void mouseOn(QWidget *target, QEvent::Type type, const QPoint &pos)
 }
 
 // A click on a grid cell, by the grid's numbering (rows and columns from 1; row 0 is the heading).
-inline void clickCell(QTableWidget *grid, int gridRow, int gridColumn)
+inline void clickCell(QTableView *grid, int gridRow, int gridColumn)
 {
-    QTableWidgetItem *item = grid->item(gridRow - 1, gridColumn - 1);
-    ASSERT_NE(item, nullptr);
-    grid->scrollToItem(item);
-    const QPoint p = grid->visualItemRect(item).center();
+    const QModelIndex index = grid->model()->index(gridRow - 1, gridColumn - 1);
+    ASSERT_TRUE(index.isValid());
+    grid->scrollTo(index);
+    const QPoint p = grid->visualRect(index).center();
     mouseOn(grid->viewport(), QEvent::MouseButtonPress, p);
     mouseOn(grid->viewport(), QEvent::MouseButtonRelease, p);
 }
 
-inline void doubleClickCell(QTableWidget *grid, int gridRow, int gridColumn)
+inline void doubleClickCell(QTableView *grid, int gridRow, int gridColumn)
 {
     clickCell(grid, gridRow, gridColumn);
-    QTableWidgetItem *item = grid->item(gridRow - 1, gridColumn - 1);
-    const QPoint p = grid->visualItemRect(item).center();
+    const QPoint p = grid->visualRect(grid->model()->index(gridRow - 1, gridColumn - 1)).center();
     mouseOn(grid->viewport(), QEvent::MouseButtonDblClick, p);
     mouseOn(grid->viewport(), QEvent::MouseButtonRelease, p);
 }
@@ -181,10 +181,9 @@ inline void typeText(QWidget *target, const QString &text)
         pressKey(target, c.isDigit() ? Qt::Key_0 + c.digitValue() : Qt::Key_unknown, QString(c));
 }
 
-inline QString cellText(QTableWidget *grid, int gridRow, int gridColumn)
+inline QString cellText(const QTableView *grid, int gridRow, int gridColumn)
 {
-    QTableWidgetItem *item = grid->item(gridRow - 1, gridColumn - 1);
-    return item ? item->text() : QString();
+    return grid->model()->index(gridRow - 1, gridColumn - 1).data().toString();
 }
 
 } // namespace brex::orders::test
