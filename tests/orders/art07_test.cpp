@@ -319,5 +319,52 @@ TEST_F(Art07Test, ThePriceOfALine)
     EXPECT_EQ(nextPriceDirection(QStringLiteral("ASC ")), "DESC");
 }
 
+// A price list of a few thousand articles behaves as the small one: the marks of rows far down, packages typed
+// against one of them, and a search.
+TEST_F(Art07Test, ThousandsOfArticlesAreMarkedTypedAndSearchedAsAFew)
+{
+    // Articles 1000..3999, "ARTICOLO 1000" ...; every seventh on offer.
+    brex::test::execRaw(kDb, QStringLiteral(
+        "WITH RECURSIVE n(i) AS (SELECT 1000 UNION ALL SELECT i + 1 FROM n WHERE i < 3999) "
+        "INSERT INTO articolo (codart, desart, umart, imbart, przart, przoff, ivart, tipges, marchio, ea1art, desgru, fl1art) "
+        "SELECT i, 'ARTICOLO ' || i, 'PZ', 6, 1.5, 0, 22, 'M', 'S', '80' || i, 'VARIE', CASE WHEN i % 7 = 0 THEN 1 ELSE 0 END FROM n"));
+    addLine(2024, 7, {.bns = 3, .article = 3998, .unit = "PZ", .price = 1.5, .packages = 4, .size = 6});
+    brex::test::execRaw(kDb, QStringLiteral("UPDATE movimenti SET bflag3 = 0"));
+    ASSERT_NE(openFromEditor(), nullptr);
+    ASSERT_EQ(grid()->rowCount(), 3004);
+
+    // Marks far down: 3997 is on offer (7 x 571), 3998 is in an unsent line, 3999 has neither.
+    EXPECT_EQ(rowOf(3999), 3001); // after ACQUA and the other generated articles
+    for (int column : {kCode, kDescription, kPrice})
+        EXPECT_EQ(colour(at(3997, column)), QColor(Qt::blue)) << column;
+    EXPECT_TRUE(bold(at(3998, kOrdered)));
+    EXPECT_EQ(colour(at(3998, kOrdered), Qt::BackgroundRole), QColor(Qt::yellow));
+    EXPECT_EQ(colour(at(3998, kDescription)), QColor(Qt::red));
+    EXPECT_FALSE(bold(at(3999, kDescription)));
+    EXPECT_FALSE(bold(at(3999, kOrdered)));
+
+    // Packages typed against the last row: its cell and its article, nothing else.
+    typePackages(3999, QStringLiteral("25"));
+    EXPECT_EQ(cellText(grid(), 3001, kPackages), "25");
+    EXPECT_DOUBLE_EQ(articleField(3999, "colli").toDouble(), 25);
+    EXPECT_EQ(queryCount(QStringLiteral("SELECT * FROM articolo WHERE colli <> 0")), 1);
+
+    // A search finds the one article, marks and all; then the whole list again, the typed article first.
+    typeText(box("ricw"), QStringLiteral("articolo 3997"));
+    pressKey(box("ricw"), Qt::Key_Return);
+    EXPECT_EQ(shownCodes(), QStringList{"3997"});
+    EXPECT_TRUE(bold(at(3997, kDescription)));
+    EXPECT_EQ(colour(at(3997, kDescription)), QColor(Qt::blue));
+    m_window->findChild<QPushButton *>(QStringLiteral("Command2"))->click();
+    settle();
+    listino()->click();
+    m_window = openWindow("art07");
+    ASSERT_NE(m_window, nullptr);
+    EXPECT_EQ(grid()->rowCount(), 3004);
+    EXPECT_EQ(shownCodes().first(), "3999");
+    EXPECT_EQ(cellText(grid(), 1, kPackages), "25");
+    EXPECT_TRUE(messages().records().isEmpty());
+}
+
 } // namespace
 } // namespace brex::orders::test
