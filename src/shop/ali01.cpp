@@ -2,12 +2,11 @@
 
 #include <QCloseEvent>
 #include <QHeaderView>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableView>
 
+#include "core/record_grid.h"
 #include "shop/conversion_factors.h"
 #include "core/platform/messages.h"
 #include "core/state/modulo1.h"
@@ -17,11 +16,13 @@ namespace brex::shop {
 
 using platform::MsgIcon;
 
-Ali01::Ali01(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::ali01>()), m_model(new EanconvModel(this))
+Ali01::Ali01(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::ali01>())
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
-    ui->DBGrid1->setModel(m_model);
+    // The grid writes a row when the user leaves it, as a grid bound to a data source does.
+    m_model = ui->DBGrid1->records();
+    m_model->setEditable(true);
     ui->DBGrid1->installEventFilter(this);
 
     connect(ui->fo1, &QRadioButton::clicked, this, [this] { fo_Click(1); });
@@ -29,13 +30,7 @@ Ali01::Ali01(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::ali01>(
     connect(ui->f03, &QRadioButton::clicked, this, [this] { fo_Click(3); });
     connect(ui->Command1, &QPushButton::clicked, this, &QWidget::close);
     connect(ui->Command2, &QPushButton::clicked, this, &QWidget::close);
-    // The grid writes a row when the user leaves it, as a grid bound to a data source does.
-    connect(ui->DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current, const QModelIndex &previous) {
-                if (previous.isValid() && previous.row() == m_model->pendingRow() && current.row() != previous.row())
-                    m_model->commitRow();
-            });
-    connect(m_model, &EanconvModel::writeFailed, this, [](const QString &text) {
+    connect(m_model, &core::RecordGridModel::writeFailed, this, [](const QString &text) {
         platform::msgBox(QStringLiteral("La riga non è stata salvata:\n") + text, MsgIcon::Critical);
     });
     load();
@@ -46,7 +41,7 @@ Ali01::~Ali01() = default;
 bool Ali01::setSource(const QString &sql)
 {
     try {
-        m_model->setSource(mod().perfil.perdat, sql);
+        m_model->query(mod().perfil.perdat, sql);
         return true;
     } catch (const db::DbError &e) {
         platform::msgBox(QStringLiteral("Errore nell'accesso al database:\n") + e.text(), MsgIcon::Critical);

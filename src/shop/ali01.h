@@ -10,9 +10,11 @@ namespace Ui {
 class ali01;
 }
 
-namespace brex::shop {
+namespace brex::core {
+class RecordGridModel;
+}
 
-class EanconvModel;
+namespace brex::shop {
 
 // The window `ali01` "Tabella fattori moltiplicatori/divisori": the conversion-factor table `eanconv` of one
 // supplier in an editable grid. Changes go to the table when the user leaves the row (and when the window
@@ -24,7 +26,7 @@ public:
     ~Ali01() override;
 
     // The grid's rows and the data source behind them.
-    EanconvModel *model() const { return m_model; }
+    core::RecordGridModel *model() const { return m_model; }
 
     void fo_Click(int supplier); // "Fornitore 1", "Fornitore 2", "Fornitore 3"
     void vedo();
@@ -38,7 +40,7 @@ private:
     bool setSource(const QString &sql);
 
     std::unique_ptr<Ui::ali01> ui;
-    EanconvModel *m_model = nullptr;
+    core::RecordGridModel *m_model = nullptr; // the grid's own, in its editing mode
 };
 
 } // namespace brex::shop

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "shop/ali01.h"
+#include "core/record_grid.h"
 #include "shop/conversion_factors.h"
 #include "core/db/database.h"
 #include "core/db/datasource.h"
