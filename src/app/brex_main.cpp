@@ -10,6 +10,7 @@
 #include "core/platform/window_registry.h"
 #include "shop/startup.h"
 #include "orders/orders_registration.h"
+#include "inventory/inventory_registration.h"
 
 int main(int argc, char *argv[])
 {
@@ -27,6 +28,7 @@ int main(int argc, char *argv[])
     brex::core::installPlaceholders();
     brex::shop::registerWindows();
     brex::orders::registerWindows();
+    brex::inventory::registerWindows();
     // Later libraries add their registration calls here.
 
     if (!brex::platform::windows().open(QStringLiteral("Main")))

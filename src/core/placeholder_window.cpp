@@ -52,8 +52,8 @@ const QStringList &placeholderWindowNames()
         // variations and price-list print
         QStringLiteral("art08"), QStringLiteral("Prt05"), QStringLiteral("prt02"),
         // stock-taking
-        QStringLiteral("Ord07"), QStringLiteral("Trxinvent"), QStringLiteral("Trxinvmet"), QStringLiteral("Trxinvme2"),
-        QStringLiteral("acqinvsmo"), QStringLiteral("ord08a"), QStringLiteral("ord08b"), QStringLiteral("Ord09"),
+        QStringLiteral("Trxinvent"), QStringLiteral("Trxinvmet"), QStringLiteral("Trxinvme2"),
+        QStringLiteral("acqinvsmo"), QStringLiteral("ord08a"), QStringLiteral("ord08b"),
         QStringLiteral("prt01a"),
         // distribution files
         QStringLiteral("lis06a"), QStringLiteral("lis06b"), QStringLiteral("lis06c"),

@@ -4,6 +4,7 @@
 #include "shop/shop_registration.h"
 #include "core/db/schema.h"
 #include "orders/orders_registration.h"
+#include "inventory/inventory_registration.h"
 
 namespace brex::test {
 void registerAllLibraries()
@@ -13,5 +14,6 @@ void registerAllLibraries()
     brex::core::installPlaceholders();
     brex::shop::registerWindows();
     brex::orders::registerWindows();
+    brex::inventory::registerWindows();
 }
 }

@@ -6,6 +6,7 @@
 
 #include "core/state/ordatt.h"
 #include "core/state/posstp.h"
+#include "core/state/recazi.h"
 #include "core/state/sqlgri.h"
 #include "core/state/trasm.h"
 #include "core/values/fixedtext.h"
@@ -91,6 +92,7 @@ public:
     Sqlgri sqlgri;
     Posstp posstp;
     Trasm trasm;
+    Recazi recazi;   // stock-taking store record, read from perazi by the inventory windows
 
     // Scratch values shared by several windows for the item being processed.
     FixedText<13> eanapp;          // EAN being processed

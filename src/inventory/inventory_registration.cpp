@@ -1,0 +1,16 @@
+#include "inventory/inventory_registration.h"
+
+#include "core/platform/window_registry.h"
+#include "inventory/Ord07.h"
+#include "inventory/Ord09.h"
+
+namespace brex::inventory {
+
+void registerWindows()
+{
+    auto &registry = platform::windows();
+    registry.registerWindow(QStringLiteral("Ord07"), []() -> QWidget * { return new Ord07; });
+    registry.registerWindow(QStringLiteral("Ord09"), []() -> QWidget * { return new Ord09; });
+}
+
+} // namespace brex::inventory
