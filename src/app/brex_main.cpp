@@ -11,6 +11,7 @@
 #include "shop/startup.h"
 #include "orders/orders_registration.h"
 #include "inventory/inventory_registration.h"
+#include "terminals/readers/readers_registration.h"
 
 int main(int argc, char *argv[])
 {
@@ -29,6 +30,7 @@ int main(int argc, char *argv[])
     brex::shop::registerWindows();
     brex::orders::registerWindows();
     brex::inventory::registerWindows();
+    brex::readers::registerWindows();
     // Later libraries add their registration calls here.
 
     if (!brex::platform::windows().open(QStringLiteral("Main")))

@@ -40,7 +40,7 @@ const QStringList &placeholderWindowNames()
     static const QStringList names = {
         // terminal link and standard readers
         QStringLiteral("Ord06"), QStringLiteral("Ord06a"), QStringLiteral("Ord06b"), QStringLiteral("Ord06c"),
-        QStringLiteral("trxpdt3100"), QStringLiteral("trxvespari"), QStringLiteral("trxmemorx3"),
+        QStringLiteral("trxvespari"), QStringLiteral("trxmemorx3"),
         QStringLiteral("trxpdt6100"), QStringLiteral("trxpdtxxx"), QStringLiteral("trxALLEGRO"),
         // transmission
         QStringLiteral("trxord"), QStringLiteral("trxord2"), QStringLiteral("Trxvar"), QStringLiteral("arc03"),
@@ -60,8 +60,7 @@ const QStringList &placeholderWindowNames()
         // promotions
         QStringLiteral("art16t"), QStringLiteral("art19"),
         // normalising readers
-        QStringLiteral("trxhoney"), QStringLiteral("trxhoney2"), QStringLiteral("trxfalcon"),
-        QStringLiteral("trxpdt3100HY"), QStringLiteral("trxdolphin"), QStringLiteral("trxpdt630"),
+        QStringLiteral("trxfalcon"), QStringLiteral("trxpdt3100HY"), QStringLiteral("trxdolphin"), QStringLiteral("trxpdt630"),
         // create-or-append readers and Telxon
         QStringLiteral("trxwce"), QStringLiteral("trxc8000"), QStringLiteral("trxc8001"), QStringLiteral("trxdl764"),
         QStringLiteral("trxmetex"), QStringLiteral("trxmete2"), QStringLiteral("sorvel"), QStringLiteral("Trxtelex"),

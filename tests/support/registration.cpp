@@ -5,6 +5,7 @@
 #include "core/db/schema.h"
 #include "orders/orders_registration.h"
 #include "inventory/inventory_registration.h"
+#include "terminals/readers/readers_registration.h"
 
 namespace brex::test {
 void registerAllLibraries()
@@ -15,5 +16,6 @@ void registerAllLibraries()
     brex::shop::registerWindows();
     brex::orders::registerWindows();
     brex::inventory::registerWindows();
+    brex::readers::registerWindows();
 }
 }

@@ -1,0 +1,231 @@
+// How much the reader engine costs against SQLite itself: a readings file of 30,000 lines (the PDT3100 record)
+// against a price list of 50,000 articles, each reading an EAN of the map, turned into one order
+//   a) through the engine (the terminal's profile, the record sets' seeks and inserts, one transaction, the
+//      readings file set aside and removed),
+//   b) through plain prepared statements on one SQLite connection: the same file read, the same two lookups
+//      per reading (EAN map, then article) and the same insert, in one transaction.
+// Both run on copies of one database made from the shipped schema. The goal is (a) within twice (b).
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+#include <cstdio>
+#include <sqlite3.h>
+
+#include "core/db/dbtypes.h"
+#include "core/db/jettext_p.h"
+#include "core/db/schema.h"
+#include "core/platform/paths.h"
+#include "core/platform/printer_recording.h"
+#include "core/values/numbers.h"
+#include "core/values/textfile.h"
+#include "terminals/readers/engine.h"
+#include "terminals/readers/profiles.h"
+
+namespace {
+
+constexpr int kArticles = 50000;
+constexpr int kReadings = 30000;
+
+QString eanOf(int i)
+{
+    return QStringLiteral("80%1").arg(i, 11, 10, QLatin1Char('0'));
+}
+
+int collate(void *, int la, const void *a, int lb, const void *b)
+{
+    return brex::db::detail::compareText(std::string_view(static_cast<const char *>(a), size_t(la)),
+                                         std::string_view(static_cast<const char *>(b), size_t(lb)));
+}
+
+sqlite3 *openPlain(const QString &hostFile)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(hostFile).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+        return nullptr;
+    sqlite3_create_collation_v2(db, brex::db::kTextCollation, SQLITE_UTF8, nullptr, collate, nullptr);
+    sqlite3_busy_timeout(db, 5000);
+    return db;
+}
+
+void bindText(sqlite3_stmt *st, int index, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+bool fillArticles(const QString &hostFile)
+{
+    sqlite3 *db = openPlain(hostFile);
+    if (!db)
+        return false;
+    sqlite3_stmt *art = nullptr;
+    sqlite3_stmt *ean = nullptr;
+    sqlite3_prepare_v2(db, "INSERT INTO articolo (codart, desart, umart, imbart, ivart, przart, ea1art, tipart) "
+                           "VALUES (?1, ?2, 'PZ', 6, 22, ?3, ?4, '1')", -1, &art, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO codean (eanare, codare) VALUES (?1, ?2)", -1, &ean, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (int i = 0; i < kArticles; ++i) {
+        sqlite3_bind_int64(art, 1, 100000 + i);
+        bindText(art, 2, QStringLiteral("ARTICOLO DI PROVA %1").arg(i));
+        sqlite3_bind_double(art, 3, 1.25 + (i % 100) * 0.0125);
+        bindText(art, 4, eanOf(i));
+        sqlite3_step(art);
+        sqlite3_reset(art);
+        bindText(ean, 1, eanOf(i));
+        sqlite3_bind_int64(ean, 2, 100000 + i);
+        sqlite3_step(ean);
+        sqlite3_reset(ean);
+    }
+    const bool ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
+    sqlite3_finalize(art);
+    sqlite3_finalize(ean);
+    sqlite3_close(db);
+    return ok;
+}
+
+void writeReadings(const QString &windowsPath)
+{
+    QStringList lines;
+    for (int i = 0; i < kReadings; ++i)
+        lines << QStringLiteral("RIGA DI TESTA 01 ") + eanOf((i * 7919) % kArticles) + QStringLiteral("000012ZZZZ");
+    brex::writeTextLines(brex::platform::hostPathForWrite(windowsPath), lines);
+}
+
+double throughEngine(const QString &dbPath, const QString &readings)
+{
+    brex::readers::RunRequest rq;
+    rq.dbPath = dbPath;
+    rq.readingsPath = readings;
+    rq.year = 2024;
+    rq.dateText = QStringLiteral("15/03/2024");
+    rq.numberText = QStringLiteral("1");
+    rq.codcli = 1;
+    rq.dsccli = QStringLiteral("MARKET");
+    rq.lisatt = QStringLiteral("01");
+    rq.now = QDateTime::currentDateTime();
+    brex::platform::RecordingPrinter printer;
+    QElapsedTimer timer;
+    timer.start();
+    const auto r = brex::readers::runReader(brex::readers::pdt3100Profile(), rq, printer);
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    if (r.status != brex::readers::RunResult::Status::Done || r.lines != kReadings) {
+        std::fprintf(stderr, "bench_readers: the engine's run failed: %s\n", qPrintable(r.error));
+        return -1;
+    }
+    return seconds;
+}
+
+double throughPrepared(const QString &hostFile, const QString &readingsHost)
+{
+    sqlite3 *db = openPlain(hostFile);
+    if (!db)
+        return -1;
+    sqlite3_stmt *byEan = nullptr;
+    sqlite3_stmt *article = nullptr;
+    sqlite3_stmt *header = nullptr;
+    sqlite3_stmt *line = nullptr;
+    sqlite3_prepare_v2(db, "SELECT codare FROM codean WHERE eanare = ?1 ORDER BY rowid LIMIT 1", -1, &byEan, nullptr);
+    sqlite3_prepare_v2(db, "SELECT desart, umart, imbart, przart, ivart FROM articolo WHERE codart = ?1 "
+                           "ORDER BY rowid LIMIT 1", -1, &article, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO testa (anno, numero, dataor, dsccliente, cliente, codlis, fl3ts) "
+                           "VALUES (2024, 1, '2024-03-15 00:00:00', 'MARKET', 1, '01', 'I')", -1, &header, nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO movimenti (bannoc, bnumer, bns, bdator, articoli, unitam, imballo, prezzo, "
+                           "quantita, Colli, descrizione, iva, eanrig, totrig) VALUES (2024, 1, ?1, "
+                           "'2024-03-15 00:00:00', ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11)", -1, &line, nullptr);
+    QElapsedTimer timer;
+    timer.start();
+    QStringList lines;
+    brex::readTextLines(readingsHost, &lines);
+    sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    sqlite3_step(header);
+    int bns = 0;
+    for (const QString &l : std::as_const(lines)) {
+        const QString rec = brex::fitLeft(l, 40);
+        const QString ean = rec.mid(17, 13);
+        const double quantity = brex::leadingNumber(rec.mid(30, 6));
+        bindText(byEan, 1, ean);
+        if (sqlite3_step(byEan) != SQLITE_ROW) {
+            sqlite3_reset(byEan);
+            continue;
+        }
+        const qint64 code = sqlite3_column_int64(byEan, 0);
+        sqlite3_reset(byEan);
+        sqlite3_bind_int64(article, 1, code);
+        if (sqlite3_step(article) != SQLITE_ROW) {
+            sqlite3_reset(article);
+            continue;
+        }
+        const QString description = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(article, 0)));
+        const QString unit = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(article, 1)));
+        const double pack = sqlite3_column_double(article, 2);
+        const double price = sqlite3_column_double(article, 3);
+        const int vat = sqlite3_column_int(article, 4);
+        sqlite3_reset(article);
+        sqlite3_bind_int(line, 1, ++bns);
+        sqlite3_bind_int64(line, 2, code);
+        bindText(line, 3, unit);
+        sqlite3_bind_double(line, 4, pack);
+        sqlite3_bind_double(line, 5, price);
+        sqlite3_bind_double(line, 6, quantity);
+        sqlite3_bind_double(line, 7, pack * quantity);
+        bindText(line, 8, brex::fitLeft(description, 35));
+        sqlite3_bind_int(line, 9, vat);
+        bindText(line, 10, ean);
+        sqlite3_bind_double(line, 11, price * pack * quantity);
+        sqlite3_step(line);
+        sqlite3_reset(line);
+    }
+    const bool ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && bns == kReadings;
+    const double seconds = timer.nsecsElapsed() / 1e9;
+    for (sqlite3_stmt *st : {byEan, article, header, line})
+        sqlite3_finalize(st);
+    sqlite3_close(db);
+    return ok ? seconds : -1;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    brex::db::registerResources();
+
+    QTemporaryDir root;
+    if (!root.isValid()) {
+        std::fprintf(stderr, "bench_readers: no temporary folder\n");
+        return 1;
+    }
+    qputenv("BREX_DRIVES", root.path().toLocal8Bit());
+    qputenv("BREX_DRIVE", "C");
+
+    const QString viaEngine = QStringLiteral("C:\\bench\\engine.mdb");
+    const QString viaSqlite = QStringLiteral("C:\\bench\\prepared.mdb");
+    const QString readings = QStringLiteral("C:\\PDT3100\\dati.txt");
+    try {
+        const QString first = brex::platform::hostPathForWrite(viaEngine);
+        brex::db::createDatabase(first, brex::db::SchemaKind::Main);
+        if (!fillArticles(first) || !QFile::copy(first, brex::platform::hostPathForWrite(viaSqlite))) {
+            std::fprintf(stderr, "bench_readers: the articles could not be prepared\n");
+            return 1;
+        }
+        writeReadings(readings);
+        const double prepared = throughPrepared(brex::platform::hostPath(viaSqlite), brex::platform::hostPath(readings));
+        const double engine = throughEngine(viaEngine, readings);
+        if (prepared <= 0 || engine <= 0) {
+            std::fprintf(stderr, "bench_readers: a run failed\n");
+            return 1;
+        }
+        std::printf("%d readings against %d articles, one order in one transaction\n", kReadings, kArticles);
+        std::printf("  reader engine (PDT3100 profile): %8.3f s\n", engine);
+        std::printf("  prepared SQLite statements:      %8.3f s\n", prepared);
+        std::printf("  ratio:                           %8.2fx (goal: at most 2x)\n", engine / prepared);
+    } catch (const brex::db::DbError &e) {
+        std::fprintf(stderr, "bench_readers: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

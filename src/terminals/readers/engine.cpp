@@ -1,0 +1,229 @@
+#include "terminals/readers/engine.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
+
+#include "core/db/database.h"
+#include "core/db/recordset.h"
+#include "core/db/transaction.h"
+#include "core/platform/paths.h"
+#include "core/values/dates.h"
+#include "core/values/numbers.h"
+#include "core/values/textfile.h"
+#include "orders/numbering.h"
+#include "orders/quick_entry.h"
+
+namespace brex::readers {
+
+namespace {
+
+// Line numbers are 16-bit in the order lines.
+constexpr int kMaxLines = 32767;
+
+class Bar {
+public:
+    Bar(const ProgressRule &rule, int lines)
+        : m_rule(rule), m_step(rule.kind == ProgressRule::Kind::PerLine ? progressStep(rule.numerator, lines) : 1)
+    {
+    }
+
+    int advance()
+    {
+        if (m_rule.wrap && m_counter + m_step > m_rule.maximum)
+            m_counter = m_step;
+        m_counter += m_step;
+        return int(std::clamp<qint64>(m_counter, 0, m_rule.maximum));
+    }
+
+private:
+    ProgressRule m_rule;
+    qint64 m_step;
+    qint64 m_counter = 0; // wide: a long file never wraps it round
+};
+
+// The readings file leaves its place before the commit and is removed after it: an order is stored once and
+// its file is gone, or nothing is stored and the file is back where it was.
+const QString kAsideSuffix = QStringLiteral(".in-acquisizione");
+
+QString asideOf(const QString &host)
+{
+    const QFileInfo fi(host);
+    return fi.dir().filePath(QStringLiteral(".") + fi.fileName() + kAsideSuffix);
+}
+
+void commitSettingFileAside(db::Transaction &tr, const QString &readingsPath)
+{
+    const QString host = platform::hostPath(readingsPath);
+    const QString aside = asideOf(host);
+    if (!QFileInfo(aside).isDir())
+        QFile::remove(aside);
+    if (!QFile::rename(host, aside)) {
+        throw db::DbError(QStringLiteral("Attenzione !!! Il file dati del terminalino ") + readingsPath
+                          + QStringLiteral(" non può essere eliminato: nessun ordine acquisito ..."));
+    }
+    try {
+        tr.commit();
+    } catch (...) {
+        QFile::rename(aside, host);
+        throw;
+    }
+    QFile::remove(aside);
+}
+
+void writeHeader(const std::shared_ptr<db::Database> &database, const RunContext &run, qint32 number)
+{
+    const RunRequest &rq = run.request;
+    db::Recordset headers = database->openTable(QStringLiteral("testa"));
+    headers.addNew();
+    orders::setNewHeaderFields(headers, rq.year, number, run.date);
+    headers.setField(QStringLiteral("dsccliente"), fitLeft(rq.dsccli, 35));
+    headers.setField(QStringLiteral("cliente"), rq.codcli);
+    if (!rq.lisatt.isEmpty())
+        headers.setField(QStringLiteral("codlis"), fitLeft(rq.lisatt, 2));
+    if (run.profile.line.headerKind != 0)
+        headers.setField(QStringLiteral("fl1ts"), run.profile.line.headerKind);
+    headers.update();
+}
+
+void writeLine(db::Recordset &rows, RunContext &run, const Reading &reading, const Lookup &lookup)
+{
+    if (run.lastLine >= kMaxLines)
+        throw db::DbError(QStringLiteral("Attenzione !!! L'ordine non può avere più di %1 righe: "
+                                         "nessun ordine acquisito ...")
+                              .arg(kMaxLines));
+    ++run.lastLine;
+    const Article &a = lookup.article;
+    const double pieces = a.pack * reading.quantity;
+    rows.addNew();
+    rows.setField(QStringLiteral("bannoc"), run.request.year);
+    rows.setField(QStringLiteral("bnumer"), run.result.number);
+    rows.setField(QStringLiteral("bns"), run.lastLine);
+    rows.setField(QStringLiteral("bdator"), run.profile.line.todayAsLineDate ? run.request.now.date() : run.date);
+    rows.setField(QStringLiteral("articoli"), a.code);
+    rows.setField(QStringLiteral("unitam"), fitLeft(a.unit, 2));
+    rows.setField(QStringLiteral("imballo"), a.pack);
+    rows.setField(QStringLiteral("prezzo"), a.price.toDouble());
+    rows.setField(QStringLiteral("quantita"), reading.quantity);
+    rows.setField(QStringLiteral("Colli"), pieces);
+    rows.setField(QStringLiteral("descrizione"), fitLeft(a.description, 35));
+    rows.setField(QStringLiteral("iva"), a.vat);
+    rows.setField(QStringLiteral("eanrig"), fitLeft(lookup.lineEan, 13));
+    rows.setField(QStringLiteral("totrig"), (a.price * pieces).toDouble());
+    if (run.profile.line.articleType)
+        rows.setField(QStringLiteral("bflag1"), toInt16(fieldNumber(a.type)));
+    rows.update();
+    ++run.result.lines;
+}
+
+} // namespace
+
+int progressStep(int numerator, int lines)
+{
+    return lines > 0 ? int(roundHalfEven(double(numerator) / double(lines))) : 0;
+}
+
+QString findReadingsFile(const Profile &profile, const QString &disco)
+{
+    const QString folder = disco + profile.file.folder;
+    const QString &name = profile.file.name;
+    if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
+        // The first by name, so the same files are always taken in the same order.
+        const QStringList names = platform::listFiles(folder, name);
+        return names.isEmpty() ? QString() : folder + names.first();
+    }
+    return platform::isFile(folder + name) ? folder + name : QString();
+}
+
+QString missingFileText(const Profile &profile, const QString &disco)
+{
+    QString text = profile.file.missingText;
+    return text.replace(QStringLiteral("%1"), disco + profile.file.folder + profile.file.name);
+}
+
+RunResult runReader(const Profile &profile, const RunRequest &request, platform::Printer &printer,
+                    const std::function<void(int)> &progress)
+{
+    RunResult result;
+    QDate date;
+    if (!parseItalianDate(request.dateText, &date)) {
+        result.status = RunResult::Status::DateMissing;
+        return result;
+    }
+    if (request.numberText.trimmed().isEmpty() || fieldNumber(request.numberText) == 0) {
+        result.status = RunResult::Status::NumberMissing;
+        return result;
+    }
+
+    QStringList lines;
+    QString readError;
+    if (!platform::isFile(request.readingsPath)
+        || !readTextLines(platform::hostPath(request.readingsPath), &lines, &readError)) {
+        result.error = QStringLiteral("Attenzione !!! Il file dati del terminalino ") + request.readingsPath
+                       + QStringLiteral(" non può essere letto: nessun ordine acquisito ...");
+        if (!readError.isEmpty())
+            result.error += QLatin1Char('\n') + readError;
+        return result;
+    }
+
+    NotFound notFound;
+    const EntryContext entryContext{request.stpnot};
+    try {
+        std::shared_ptr<db::Database> database = db::Database::open(request.dbPath);
+        db::Transaction tr(database);
+        RunContext run{profile, request, database, result, date, 0};
+        // Taken inside the transaction, so a number another window took since the proposal is never reused.
+        result.number = request.firstFree ? orders::nextOrderNumber(request.dbPath, request.year)
+                                          : toInt32(fieldNumber(request.numberText));
+        result.date = date;
+        run.lastLine = orders::highestLine(request.dbPath, request.year, result.number);
+        if (request.firstFree)
+            writeHeader(database, run, result.number);
+
+        Tables tables(database);
+        db::Recordset rows = database->openTable(QStringLiteral("movimenti"));
+        Bar bar(profile.progress, int(lines.size()));
+        QVector<Reading> readings;
+        for (const QString &line : std::as_const(lines)) {
+            readings.clear();
+            profile.parse(line, profile.layout, readings);
+            for (const Reading &reading : std::as_const(readings)) {
+                ++result.readings;
+                result.progress = bar.advance();
+                if (progress)
+                    progress(result.progress);
+                const Lookup lookup = profile.lookup(tables, reading);
+                if (lookup.outcome == Outcome::Found) {
+                    if (!(profile.line.skipZeroQuantity && reading.quantity == 0))
+                        writeLine(rows, run, reading, lookup);
+                } else if (lookup.outcome != Outcome::Dropped) {
+                    const qsizetype before = notFound.printed.size() + notFound.fileLines.size();
+                    profile.notFound(reading, lookup, entryContext, notFound);
+                    if (notFound.printed.size() + notFound.fileLines.size() > before)
+                        ++result.notFound;
+                }
+            }
+        }
+        if (profile.finish)
+            profile.finish(run);
+        result.lastLine = run.lastLine;
+        commitSettingFileAside(tr, request.readingsPath);
+    } catch (const db::DbError &e) {
+        // Everything was rolled back by the transaction's guard, and the file is where it was.
+        RunResult failed;
+        failed.error = e.text();
+        return failed;
+    }
+    result.status = RunResult::Status::Done;
+
+    // Listed once the order is stored: a printer or disk failure never costs the order.
+    if (profile.notFoundFile)
+        writeNotFoundFile(profile.notFoundFolder, request.now, notFound.fileLines, &result.notFoundPath,
+                          &result.fileError);
+    else
+        printEntries(printer, notFound.printed, &result.printError);
+    return result;
+}
+
+} // namespace brex::readers

@@ -1,0 +1,135 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <QtGlobal>
+#include <functional>
+
+#include "terminals/readers/lookups.h"
+#include "terminals/readers/notfound.h"
+#include "terminals/readers/records.h"
+
+namespace brex::platform {
+class Printer;
+}
+
+// The reader engine: every terminal reader turns its readings file into an order through runReader(). A
+// terminal is a Profile - its window's texts, where its file is, how a line is cut into readings, which lookup
+// chain finds the article, how a reading not found is listed, what its lines carry - and nothing else.
+namespace brex::readers {
+
+// Where the readings file is, on the program drive.
+struct FileRule {
+    QString folder;  // "\PDT3100\" (after the drive)
+    QString name;    // "dati.txt", or a pattern ("38676*.*": the first matching file by name)
+    // The message when it is missing; "%1" stands for the path looked for.
+    QString missingText = QStringLiteral("File Dati Terminalino non esiste ...");
+};
+
+struct ProgressRule {
+    enum class Kind {
+        PerLine,      // the step (numerator / lines, halves to even) added for each reading
+        OnePerReading // 1 for each reading
+    };
+    Kind kind = Kind::PerLine;
+    int maximum = 1200;     // the bar's range is 0 to maximum
+    int numerator = 1000;
+    bool wrap = false;      // the counter goes back to the step when it would pass the maximum
+};
+
+// Extras of the lines and the header.
+struct LineRule {
+    bool todayAsLineDate = false;  // bdator: the day of the run instead of the order date
+    bool articleType = false;      // bflag1: the numeric value of the article's tipart
+    bool skipZeroQuantity = false; // a found article read with quantity 0 gives no line (and no entry)
+    qint16 headerKind = 0;         // fl1ts of the header; 0 = not written
+};
+
+struct RunContext;
+// Work a profile does after the lines, inside the run's transaction (the split of an order by article type).
+using FinishFn = void (*)(RunContext &run);
+
+struct Profile {
+    QString window;      // the window's name, "trxpdt3100"
+    QString caption;     // the window's title
+    QString title;       // the title label
+    QString description; // the preset description box
+    bool typeFrame = false; // the frame "Tipo Articolo letti"
+    bool showsPath = false; // the locked box with the readings file's path
+    bool centred = false;
+
+    FileRule file;
+    RecordLayout layout;
+    ParseFn parse = nullptr;
+    LookupFn lookup = nullptr;
+    EntryFn notFound = nullptr;
+    bool notFoundFile = false; // the entries go to the not-found file instead of the printer
+    QString notFoundFolder;    // its folder
+    ProgressRule progress;
+    LineRule line;
+    FinishFn finish = nullptr;
+};
+
+// Texts of the run's checks (plain boxes, OK only).
+inline constexpr const char *kDateMissingText = " Attenzione !!     Devi Inserire la data dell' Ordine ";
+inline constexpr const char *kNumberMissingText = " Attenzione !!     Devi Inserire il numero dell' Ordine ";
+
+// The readings file of the profile on the drive: its Windows path, or empty when there is none.
+QString findReadingsFile(const Profile &profile, const QString &disco);
+// The profile's message for a missing readings file.
+QString missingFileText(const Profile &profile, const QString &disco);
+
+struct RunRequest {
+    QString dbPath;       // main database (Windows path)
+    QString readingsPath; // the readings file (Windows path)
+    qint32 year = 0;      // of the order
+    QString dateText;     // the order date as typed
+    QString numberText;   // the number proposed by the window
+    bool firstFree = true; // "Primo Libero": a new order with its header; cleared: lines added to that number
+    qint32 codcli = 0;
+    QString dsccli;
+    QString lisatt;
+    qint16 stpnot = 0;
+    QDateTime now;        // the moment of the run (today's date, not-found file name)
+};
+
+struct RunResult {
+    enum class Status { Done, DateMissing, NumberMissing, Failed };
+    Status status = Status::Failed;
+    QString error;         // Failed: the message for the user (nothing was written)
+    qint32 number = 0;     // the order written
+    QDate date;            // its date
+    int lines = 0;         // order lines written
+    int lastLine = 0;      // bns of the order's last line
+    int readings = 0;      // readings met
+    int notFound = 0;      // readings listed as not found
+    int progress = 0;      // where the bar was left
+    QString printError;    // the printer's text when the not-found list could not be printed (order kept)
+    QString fileError;     // the same for the not-found file
+    QString notFoundPath;  // the not-found file written
+    QString message;       // a notice to show after the run (information icon), empty when none
+};
+
+// The state of a run that a profile's finishing work reads and changes.
+struct RunContext {
+    const Profile &profile;
+    const RunRequest &request;
+    std::shared_ptr<db::Database> database;
+    RunResult &result;
+    QDate date;
+    int lastLine = 0;
+};
+
+// Checks the date and the number, then reads the file and writes the order in one transaction: the header
+// (when "Primo Libero"), a line per reading found, the profile's finishing work; the readings file is set
+// aside before the commit and removed after it, and put back when anything fails, so a failure leaves no
+// row and the file in place. After the commit the not-found entries are printed on `printer` as one document
+// (or written to the not-found file). `progress` receives the bar's value (within its range).
+RunResult runReader(const Profile &profile, const RunRequest &request, platform::Printer &printer,
+                    const std::function<void(int)> &progress = {});
+
+// The bar's step for a file of that many lines: numerator / lines, halves to even; 0 for no line.
+int progressStep(int numerator, int lines);
+
+} // namespace brex::readers

@@ -1,0 +1,227 @@
+#include "terminals/readers/lookups.h"
+
+#include "core/db/database.h"
+#include "core/values/numbers.h"
+#include "core/values/textfile.h"
+
+namespace brex::readers {
+
+namespace {
+
+// The largest article code the 13-digit chains accept: a longer number is an EAN's digits, not a code.
+constexpr qint64 kLargestArticleCode = 99999999;
+
+QString thirteen(qint64 value)
+{
+    return padNumber(value, 13);
+}
+
+qint64 wholeValue(const QString &digits)
+{
+    return roundHalfEven(fieldNumber(digits));
+}
+
+// The article of a code reached by a chain: a line when it exists, a not-found entry naming the code when not.
+void settle(Tables &tables, Lookup &l)
+{
+    if (l.articleCode == 0) {
+        l.outcome = Outcome::NoCode;
+        return;
+    }
+    if (const auto a = tables.article(l.articleCode)) {
+        l.outcome = Outcome::Found;
+        l.article = *a;
+        return;
+    }
+    l.outcome = Outcome::NoArticle;
+}
+
+Lookup standardChain(Tables &tables, const Reading &reading, bool elevenDigits, bool longCodeAsArticle)
+{
+    Lookup l;
+    if (!isCodeNumber(reading.code) || wholeValue(reading.code) == 0) {
+        // Nothing to look up: a placeholder EAN of zeros in the map must never match a blank field.
+        l.lineEan = fitLeft(reading.code, 13);
+        l.code = l.lineEan;
+        l.outcome = Outcome::NoCode;
+        return l;
+    }
+    const qint64 value = wholeValue(reading.code);
+    QString ean = thirteen(value);
+    qint64 article = 0;
+    const qint64 first12 = wholeValue(ean.left(12));
+    if (const auto byEan = tables.articleOfEan(ean)) {
+        article = *byEan;
+    } else if (QString::number(value).size() < 13) {
+        // A short code may be an article code written with its check digit (first 12 digits) or without
+        // (first 11): the article's first EAN becomes the line's.
+        bool matched = false;
+        QList<qint64> candidates{first12};
+        if (elevenDigits)
+            candidates << wholeValue(ean.left(11));
+        for (qint64 candidate : candidates) {
+            if (candidate == 0)
+                continue;
+            if (const auto e = tables.eanOfArticle(candidate)) {
+                article = candidate;
+                ean = fitLeft(*e, 13);
+                matched = true;
+                break;
+            }
+        }
+        if (!matched)
+            article = first12;
+    } else if (longCodeAsArticle) {
+        article = first12;
+    }
+    l.lineEan = ean;
+    l.code = ean;
+    if (article == 0) {
+        if (const auto byEan = tables.articleOfEan(ean))
+            article = *byEan;
+    }
+    if (article == 0) {
+        l.outcome = Outcome::NoCode;
+        return l;
+    }
+    if (article > kLargestArticleCode) {
+        // Twelve digits of an EAN held nowhere: no article code, but listed as one not found.
+        l.articleCode = 0;
+        l.outcome = Outcome::NoArticle;
+        return l;
+    }
+    l.articleCode = article;
+    settle(tables, l);
+    return l;
+}
+
+} // namespace
+
+// ---- Tables ------------------------------------------------------------------------------------------------
+
+Tables::Tables(const std::shared_ptr<db::Database> &database)
+    : m_eans(database->openTable(QStringLiteral("codean"))),
+      m_byCode(database->openTable(QStringLiteral("codean"))),
+      m_articles(database->openTable(QStringLiteral("articolo")))
+{
+    m_eans.setIndex(QStringLiteral("keyean"));
+    m_byCode.setIndex(QStringLiteral("codare"));
+    m_articles.setIndex(QStringLiteral("primary"));
+}
+
+std::optional<qint64> Tables::articleOfEan(const QString &ean)
+{
+    m_eans.seek(QStringLiteral("="), ean);
+    if (m_eans.noMatch())
+        return std::nullopt;
+    return m_eans.field(QStringLiteral("codare")).toLongLong();
+}
+
+std::optional<QString> Tables::eanOfArticle(qint64 code)
+{
+    m_byCode.seek(QStringLiteral("="), code);
+    if (m_byCode.noMatch())
+        return std::nullopt;
+    return m_byCode.field(QStringLiteral("eanare")).toString();
+}
+
+std::optional<Article> Tables::article(qint64 code)
+{
+    if (code <= 0 || code > std::numeric_limits<qint32>::max())
+        return std::nullopt;
+    m_articles.seek(QStringLiteral("="), code);
+    if (m_articles.noMatch())
+        return std::nullopt;
+    Article a;
+    a.code = qint32(code);
+    a.description = m_articles.field(QStringLiteral("desart")).toString();
+    a.unit = m_articles.field(QStringLiteral("umart")).toString();
+    a.pack = m_articles.field(QStringLiteral("imbart")).toDouble();
+    a.price = db::toCurrency(m_articles.field(QStringLiteral("przart")));
+    a.vat = toInt16(m_articles.field(QStringLiteral("ivart")).toDouble());
+    a.type = m_articles.field(QStringLiteral("tipart")).toString();
+    return a;
+}
+
+// ---- Chains ------------------------------------------------------------------------------------------------
+
+Lookup thirteenDigits(Tables &tables, const Reading &reading)
+{
+    return standardChain(tables, reading, true, true);
+}
+
+Lookup thirteenDigitsTwelveOnly(Tables &tables, const Reading &reading)
+{
+    return standardChain(tables, reading, false, false);
+}
+
+Lookup codeAsRead(Tables &tables, const Reading &reading)
+{
+    Lookup l;
+    l.code = reading.code;
+    if (!isCodeNumber(reading.code) || wholeValue(reading.code) == 0) {
+        l.outcome = Outcome::NoCode;
+        return l;
+    }
+    if (const auto byEan = tables.articleOfEan(reading.code)) {
+        l.articleCode = *byEan;
+        l.lineEan = fitLeft(reading.code, 13);
+    }
+    settle(tables, l);
+    return l;
+}
+
+QString normalisedCode(const QString &code13)
+{
+    const qsizetype blank = code13.indexOf(QLatin1Char(' '));
+    // A code that fills its 13 columns, or starts with a blank, is taken as it is.
+    if (blank <= 0)
+        return code13;
+    return QString(13 - blank, QLatin1Char('0')) + code13.left(blank);
+}
+
+InternalCode internalCode(const QString &code13)
+{
+    InternalCode c;
+    c.normalised = normalisedCode(code13);
+    qsizetype k = 0;
+    while (k < c.normalised.size() && !(c.normalised.at(k) >= QLatin1Char('1') && c.normalised.at(k) <= QLatin1Char('9')))
+        ++k;
+    const QString significant = c.normalised.mid(k);
+    if (significant.size() < 8)
+        c.article = wholeValue(significant);
+    else if (significant.size() == 8 && significant.startsWith(QLatin1Char('2')))
+        // An in-store code: 2, the six digits of the article code, a check digit.
+        c.article = wholeValue(significant.mid(1, 6));
+    return c;
+}
+
+Lookup normalised(Tables &tables, const Reading &reading)
+{
+    Lookup l;
+    const QString code13 = fitLeft(reading.code, 13);
+    const InternalCode c = internalCode(code13);
+    l.code = c.normalised;
+    bool anyDigit = false;
+    for (QChar ch : c.normalised)
+        anyDigit = anyDigit || (ch >= QLatin1Char('1') && ch <= QLatin1Char('9'));
+    if (!anyDigit) {
+        // A blank field, letters or zeros: nothing that could name an article.
+        l.outcome = Outcome::NoCode;
+        return l;
+    }
+    l.articleCode = c.article;
+    if (l.articleCode != 0) {
+        if (const auto e = tables.eanOfArticle(l.articleCode)) {
+            l.code = fitLeft(*e, 13);
+            l.lineEan = l.code;
+        }
+    } else if (const auto byEan = tables.articleOfEan(l.code)) {
+        l.articleCode = *byEan;
+        l.lineEan = l.code;
+    }
+    settle(tables, l);
+    return l;
+}
+
+} // namespace brex::readers

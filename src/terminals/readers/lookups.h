@@ -1,0 +1,92 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+#include <memory>
+#include <optional>
+
+#include "core/db/recordset.h"
+#include "core/values/currency.h"
+#include "terminals/readers/records.h"
+
+namespace brex::db {
+class Database;
+}
+
+// How a reading's code becomes an article: the code rules and the lookup chains of the terminals. Each chain
+// is one function over the tables of the run; a profile names the chain its terminal uses.
+namespace brex::readers {
+
+// The article of an order line, as read from `articolo` (Null description or unit: blanks; Null pack, price
+// or VAT rate: 0).
+struct Article {
+    qint32 code = 0;
+    QString description; // desart
+    QString unit;        // umart
+    double pack = 0;     // imbart
+    Currency price;      // przart
+    qint16 vat = 0;      // ivart
+    QString type;        // tipart
+};
+
+// The tables a run reads, opened once on the run's connection. Where a lookup takes "the first row" of
+// several, rows come in the order they were stored (rowid), so a run always gives the same order.
+class Tables {
+public:
+    explicit Tables(const std::shared_ptr<db::Database> &database);
+
+    // `codare` of the first `codean` row with that EAN (index keyean); nothing when there is none. A Null
+    // article code reads 0.
+    std::optional<qint64> articleOfEan(const QString &ean);
+    // `eanare` of the first `codean` row of that article (index codare).
+    std::optional<QString> eanOfArticle(qint64 code);
+    // The article (index primary); nothing for a code that cannot be an article's (0, negative, beyond 32 bits).
+    std::optional<Article> article(qint64 code);
+
+private:
+    db::Recordset m_eans;     // codean by keyean
+    db::Recordset m_byCode;   // codean by codare
+    db::Recordset m_articles; // articolo by primary
+};
+
+// What the lookup made of a reading.
+enum class Outcome {
+    Found,     // an article: the reading becomes an order line
+    NoArticle, // an article code was found or derived, but there is no such article
+    NoCode,    // no article code at all
+    Dropped,   // nothing to order and nothing to list
+};
+
+struct Lookup {
+    Outcome outcome = Outcome::NoCode;
+    qint64 articleCode = 0;
+    QString lineEan = QString(13, QLatin1Char(' ')); // eanrig of the line
+    QString code;                                    // the code as the chain left it (bars, not-found files)
+    Article article;                                 // when Found
+};
+
+using LookupFn = Lookup (*)(Tables &tables, const Reading &reading);
+
+// The code made 13 digits, then EAN and article-code fallbacks: the EAN map by the 13-digit code; for a code
+// of fewer than 13 significant digits, the article codes formed by its first 12 and then its first 11 digits
+// (line EAN: that article's first EAN); the first 12 digits taken as article code otherwise; an article code
+// above 99,999,999 is none. A code field with no number or of value 0 is not looked up.
+Lookup thirteenDigits(Tables &tables, const Reading &reading);
+// The same without the 11-digit fallback, and a code of 13 significant digits is only an EAN.
+Lookup thirteenDigitsTwelveOnly(Tables &tables, const Reading &reading);
+
+// The code as read, through the EAN map then the article master; nothing normalised, no fallback.
+Lookup codeAsRead(Tables &tables, const Reading &reading);
+
+// The normalised code: cut at its first blank and filled with zeros on the left to 13 characters; a short
+// significant part (fewer than 8 characters), or eight digits starting with 2 (the six after the 2), is an
+// internal article code whose first EAN becomes the code; otherwise the code is an EAN.
+QString normalisedCode(const QString &code13);
+struct InternalCode {
+    QString normalised;
+    qint64 article = 0; // 0: the code is an EAN
+};
+InternalCode internalCode(const QString &code13);
+Lookup normalised(Tables &tables, const Reading &reading);
+
+} // namespace brex::readers

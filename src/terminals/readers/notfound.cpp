@@ -1,0 +1,120 @@
+#include "terminals/readers/notfound.h"
+
+#include "core/db/dbtypes.h"
+#include "core/platform/paths.h"
+#include "core/platform/printer.h"
+#include "core/values/ean.h"
+#include "core/values/numbers.h"
+#include "core/values/textfile.h"
+
+namespace brex::readers {
+
+namespace {
+
+QString leadText(double quantity)
+{
+    return QLatin1String(kNotFoundText) + QStringLiteral("  ") + entryQuantity(quantity);
+}
+
+void useFont(platform::Printer &printer, bool bars)
+{
+    printer.setFontName(bars ? QStringLiteral("Code EAN13") : QStringLiteral("courier new"));
+    printer.setFontSize(bars ? 24 : 12);
+}
+
+} // namespace
+
+QString entryQuantity(double quantity)
+{
+    return formatNumber(quantity, QStringLiteral("000000"));
+}
+
+QString ean13Bars(const QString &code)
+{
+    QString twelve = code.left(12);
+    return ean13(twelve);
+}
+
+void entryLayoutsAB(const Reading &reading, const Lookup &lookup, const EntryContext &, NotFound &notFound)
+{
+    const QString lead = leadText(reading.quantity);
+    const QString bars = ean13Bars(lookup.lineEan);
+    Entry e{{false, lead, false}};
+    if (lookup.outcome == Outcome::NoCode) {
+        // The line EAN stands in the bar-code font beside the text, as the terminal's staff know the list.
+        e.append({true, QLatin1String(kNotFoundText) + lookup.lineEan, true});
+        e.append({true, bars, true});
+    } else {
+        e.append({true, bars, true});
+    }
+    e.append({false, entryQuantity(reading.quantity), true});
+    notFound.printed.append(e);
+}
+
+void entryNormalised(const Reading &reading, const Lookup &lookup, const EntryContext &, NotFound &notFound)
+{
+    QString bars;
+    if (lookup.outcome == Outcome::NoCode && lookup.code.startsWith(QLatin1String("00000"))) {
+        QString seven = lookup.code.mid(5, 7);
+        bars = ean8(seven);
+    } else {
+        bars = ean13Bars(lookup.code);
+    }
+    notFound.printed.append({{false, leadText(reading.quantity), false}, {true, bars, true}});
+}
+
+bool printEntries(platform::Printer &printer, const QVector<Entry> &entries, QString *error)
+{
+    if (entries.isEmpty())
+        return true;
+    // Whatever an earlier report left on the shared printer, the list is plain text.
+    printer.setFontBold(false);
+    printer.setFontItalic(false);
+    printer.setFontUnderline(false);
+    for (const Entry &entry : entries) {
+        for (const PrintRun &run : entry) {
+            useFont(printer, run.bars);
+            if (run.lineEnd)
+                printer.printLine(run.text);
+            else
+                printer.printInline(run.text);
+        }
+    }
+    useFont(printer, false);
+    if (printer.endDoc())
+        return true;
+    if (error)
+        *error = printer.error().text;
+    return false;
+}
+
+QString notFoundFileName(const QDateTime &moment)
+{
+    return QStringLiteral("ARTNOT") + moment.toString(QStringLiteral("yyyyMMddHHmm")) + QStringLiteral(".txt");
+}
+
+QString notFoundFileLine(const QString &code, double quantity)
+{
+    return fitLeft(code, 13) + QLatin1Char(';') + db::displayText(quantity);
+}
+
+bool writeNotFoundFile(const QString &folder, const QDateTime &moment, const QStringList &lines, QString *path,
+                       QString *error)
+{
+    QString windowsPath = folder;
+    if (!windowsPath.endsWith(QLatin1Char('\\')))
+        windowsPath += QLatin1Char('\\');
+    windowsPath += notFoundFileName(moment);
+    if (path)
+        *path = windowsPath;
+    TextFileWriter writer;
+    bool ok = writer.open(platform::hostPathForWrite(windowsPath), TextFileWriter::Mode::Append);
+    for (const QString &line : lines)
+        ok = ok && writer.writeLine(line);
+    ok = writer.close() && ok;
+    if (!ok && error)
+        *error = writer.errorText();
+    return ok;
+}
+
+} // namespace brex::readers

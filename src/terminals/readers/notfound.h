@@ -1,0 +1,79 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+#include "terminals/readers/lookups.h"
+#include "terminals/readers/records.h"
+
+namespace brex::platform {
+class Printer;
+}
+
+// The readings whose article is not found: entries printed after the order is stored, or lines of a
+// not-found file. A profile names the entry style of its terminal; the entries of a run are collected and
+// printed as one document (or written as one file) once the order is committed.
+namespace brex::readers {
+
+// The text every printed entry begins with.
+inline constexpr const char *kNotFoundText = "Articolo non Trovato !!!!!!!  ->>";
+
+// One piece of a printed entry: in "courier new" 12, or in the bar-code font "Code EAN13" 24.
+struct PrintRun {
+    bool bars = false;
+    QString text;
+    bool lineEnd = false;
+
+    bool operator==(const PrintRun &) const = default;
+};
+using Entry = QVector<PrintRun>;
+
+// What a run collected for the readings not found.
+struct NotFound {
+    QVector<Entry> printed;
+    QStringList fileLines;
+};
+
+// What an entry style is told about the run.
+struct EntryContext {
+    qint16 stpnot = 0; // the store's not-found flag (1 = list them)
+};
+
+using EntryFn = void (*)(const Reading &reading, const Lookup &lookup, const EntryContext &context,
+                         NotFound &notFound);
+
+// The quantity as the entries print it: rounded, at least six digits ("000012").
+QString entryQuantity(double quantity);
+
+// The bar-code text of the first 12 characters of a code (EAN-13 with its check digit computed afresh);
+// empty when they are not 12 digits.
+QString ean13Bars(const QString &code);
+
+// Two layouts, always printed: A (an article code without article) - the text and quantity, the bars of the
+// line EAN on the same line, the quantity again on a line of its own; B (no article code) - the text, then
+// the text and the line EAN in the bar-code font, the bars on the next line, the quantity.
+void entryLayoutsAB(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound);
+
+// One line, always printed: the text and quantity, then the bars of the normalised code: EAN-8 of its
+// characters 6 to 12 when it begins with five zeros and no article code was found, EAN-13 of its first 12
+// characters otherwise.
+void entryNormalised(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound);
+
+// Prints the entries as one document on the printer; nothing at all when there are none. False when the
+// printer failed (*error: its text).
+bool printEntries(platform::Printer &printer, const QVector<Entry> &entries, QString *error);
+
+// The not-found file's name for a moment: "ARTNOT" + yyyymmdd + hhmm + ".txt".
+QString notFoundFileName(const QDateTime &moment);
+// One line of it: the 13-character code, ";", the quantity without leading zeros (decimal comma for a
+// fraction).
+QString notFoundFileLine(const QString &code, double quantity);
+// Writes the lines (Windows-1252, CR LF) into the file of that name in the folder, creating the folder; a
+// file already there (two runs in one minute) is extended, never emptied. False with *error when it cannot
+// be written. *path receives the file's Windows path.
+bool writeNotFoundFile(const QString &folder, const QDateTime &moment, const QStringList &lines, QString *path,
+                       QString *error);
+
+} // namespace brex::readers

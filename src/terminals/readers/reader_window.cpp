@@ -1,0 +1,207 @@
+#include "terminals/readers/reader_window.h"
+
+#include <QCheckBox>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QKeyEvent>
+
+#include "core/db/open_source.h"
+#include "core/form_helpers.h"
+#include "core/platform/messages.h"
+#include "core/platform/printer_current.h"
+#include "core/platform/window_registry.h"
+#include "core/state/modulo1.h"
+#include "core/values/dates.h"
+#include "core/values/numbers.h"
+#include "orders/numbering.h"
+#include "orders/orders_common.h"
+#include "shop/store_record.h"
+#include "terminals/readers/engine.h"
+#include "ui_reader_window.h"
+
+namespace brex::readers {
+
+using platform::MsgIcon;
+using platform::msgBox;
+
+QWidget *ReaderWindow::create(const Profile &profile)
+{
+    auto *w = new ReaderWindow(profile);
+    bool loaded = false;
+    if (!core::databaseStep([&] { loaded = w->load(); }) || !loaded) {
+        delete w;
+        return nullptr;
+    }
+    return w;
+}
+
+ReaderWindow::ReaderWindow(const Profile &profile, QWidget *parent)
+    : QWidget(parent), m_profile(profile), ui(std::make_unique<Ui::reader_window>())
+{
+    ui->setupUi(this);
+    setObjectName(profile.window);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    setWindowTitle(profile.caption);
+    ui->Label3->setText(profile.title);
+    ui->Frame1->setVisible(profile.typeFrame);
+    ui->tlxfdiw->setVisible(profile.showsPath);
+    ui->ProgressBar1->setMaximum(profile.progress.maximum);
+
+    connect(ui->Check1, &QCheckBox::clicked, this, &ReaderWindow::Check1_Click);
+    connect(ui->Check2, &QCheckBox::clicked, this, &ReaderWindow::Check2_Click);
+    connect(ui->Command1, &QPushButton::clicked, this, &ReaderWindow::Command1_Click);
+    connect(ui->Command5, &QPushButton::clicked, this, &ReaderWindow::Command5_Click);
+    connect(ui->Annulla, &QPushButton::clicked, this, &QWidget::close);
+}
+
+ReaderWindow::~ReaderWindow() = default;
+
+bool ReaderWindow::load()
+{
+    Modulo1 &m = mod();
+    ui->Command5->hide();
+    ui->datorw->setText(formatDate(Clock::today()));
+    ui->desclw->setText(m_profile.description);
+    const db::DataSource store = db::openSource(m.perfil.perdat, QLatin1String(shop::store::kSelectStoreRow));
+    if (store.recordCount() > 0)
+        m.parneg.dsccli = store.field(QStringLiteral("dsccliente")).toString();
+    ui->brexoO->setChecked(true);
+
+    // The file is looked for again here: the main window may have found it elsewhere, or it may have gone.
+    m_readings = findReadingsFile(m_profile, m.perfil.disco);
+    if (m_readings.isEmpty()) {
+        msgBox(missingFileText(m_profile, m.perfil.disco), MsgIcon::Critical);
+        return false;
+    }
+    m.perfil.perlet = m_readings;
+    ui->tlxfdiw->setText(m_readings);
+
+    Ordatt &o = m.ordatt;
+    o.annatt = Clock::currentYear();
+    ui->annow->setText(QString::number(o.annatt));
+    // A proposal: the run takes the number again when it writes the order.
+    ui->numerow->setText(QString::number(orders::nextOrderNumber(m.perfil.perdat, o.annatt)));
+    o.numatt = toInt32(leadingNumber(ui->numerow->text()));
+    ui->numulw->setText(QString::number(o.numatt - 1));
+
+    ui->ProgressBar1->hide();
+    ui->Check2->setChecked(true);
+    Check2_Click();
+    return true;
+}
+
+void ReaderWindow::showRunButton(bool shown)
+{
+    ui->Command1->setVisible(shown);
+    ui->Command2->setVisible(!shown);
+}
+
+void ReaderWindow::Check1_Click()
+{
+    mod().ordatt.numatt = toInt32(leadingNumber(ui->numulw->text()));
+    ui->Check2->setChecked(false);
+    showRunButton(false);
+}
+
+void ReaderWindow::Check2_Click()
+{
+    mod().ordatt.numatt = toInt32(leadingNumber(ui->numerow->text()));
+    ui->Check1->setChecked(false);
+    showRunButton(true);
+}
+
+void ReaderWindow::Command1_Click()
+{
+    Modulo1 &m = mod();
+    RunRequest request;
+    request.dbPath = m.perfil.perdat2.isEmpty() ? m.perfil.perdat : m.perfil.perdat2;
+    request.readingsPath = m_readings;
+    request.year = m.ordatt.annatt;
+    request.dateText = ui->datorw->text();
+    request.numberText = ui->numerow->text();
+    request.firstFree = ui->Check2->isChecked();
+    request.codcli = m.parneg.codcli;
+    request.dsccli = orders::fixedText(m.parneg.dsccli);
+    request.lisatt = orders::fixedText(m.parneg.lisatt);
+    request.stpnot = m.parneg.stpnot;
+    request.now = Clock::now();
+
+    ui->ProgressBar1->setValue(0);
+    ui->ProgressBar1->show();
+    ui->Command1->hide();
+    RunResult result;
+    {
+        core::WaitCursor wait;
+        result = runReader(m_profile, request, platform::currentPrinter(), [this](int value) {
+            ui->ProgressBar1->setValue(value);
+            ui->ProgressBar1->repaint();
+        });
+    }
+    if (result.status != RunResult::Status::Done) {
+        switch (result.status) {
+        case RunResult::Status::DateMissing:
+            msgBox(QLatin1String(kDateMissingText));
+            break;
+        case RunResult::Status::NumberMissing:
+            msgBox(QLatin1String(kNumberMissingText));
+            break;
+        default:
+            msgBox(result.error, MsgIcon::Critical);
+            break;
+        }
+        // Nothing was written and the file is in place: the user may correct the date and try again.
+        ui->ProgressBar1->hide();
+        ui->Command1->show();
+        return;
+    }
+
+    ui->Text1->setText(QStringLiteral(" File Terminato....."));
+    if (!result.printError.isEmpty())
+        msgBox(QStringLiteral("Attenzione !!! L'elenco degli articoli non trovati non è stato stampato:\n")
+                   + result.printError,
+               MsgIcon::Exclamation);
+    if (!result.fileError.isEmpty())
+        msgBox(QStringLiteral("Attenzione !!! Il file degli articoli non trovati ") + result.notFoundPath
+                   + QStringLiteral(" non è stato scritto:\n") + result.fileError,
+               MsgIcon::Exclamation);
+    if (!result.message.isEmpty())
+        msgBox(result.message, MsgIcon::Information);
+
+    Ordatt &o = m.ordatt;
+    o.numatt = result.number;
+    o.numrig = toInt16(result.lastLine);
+    if (request.firstFree)
+        o.datatt = result.date;
+    close();
+    platform::windows().open(QStringLiteral("ord02"));
+}
+
+void ReaderWindow::Command5_Click()
+{
+    Ordatt &o = mod().ordatt;
+    close();
+    o.numsel = toInt32(leadingNumber(ui->numerow->text())) - 1;
+    o.annsel = toInt16(leadingNumber(ui->annow->text()));
+    o.numatt -= 1;
+    o.datsel = ui->datorw->text();
+    platform::windows().open(QStringLiteral("ord02"));
+}
+
+void ReaderWindow::keyPressEvent(QKeyEvent *event)
+{
+    // "Uscita" is the window's cancel button.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        ui->Annulla->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ReaderWindow::showEvent(QShowEvent *event)
+{
+    if (m_profile.centred)
+        orders::centreOnScreen(this);
+    QWidget::showEvent(event);
+}
+
+} // namespace brex::readers

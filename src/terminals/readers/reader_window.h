@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class reader_window;
+}
+
+namespace brex::readers {
+
+struct Profile;
+
+// The window every terminal reader shows: it proposes the year, today's date and the first free number, and
+// its "Crea nuovo Ordine" turns the terminal's readings file into an order through the engine, then opens the
+// order editor on it. What differs between terminals comes from the profile.
+class ReaderWindow : public QWidget {
+    Q_OBJECT
+public:
+    // The window of a profile, or nullptr when its readings file is missing (the message has been shown).
+    static QWidget *create(const Profile &profile);
+    ~ReaderWindow() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    explicit ReaderWindow(const Profile &profile, QWidget *parent = nullptr);
+    bool load();
+    void Check1_Click();
+    void Check2_Click();
+    void Command1_Click(); // "Crea nuovo Ordine"
+    void Command5_Click(); // "Modifica Ordine"
+    void showRunButton(bool shown);
+
+    const Profile &m_profile;
+    QString m_readings; // the readings file (Windows path)
+    std::unique_ptr<Ui::reader_window> ui;
+};
+
+} // namespace brex::readers

@@ -1,0 +1,16 @@
+#include "terminals/readers/readers_registration.h"
+
+#include "core/platform/window_registry.h"
+#include "terminals/readers/profiles.h"
+#include "terminals/readers/reader_window.h"
+
+namespace brex::readers {
+
+void registerWindows()
+{
+    auto &registry = platform::windows();
+    for (const Profile *profile : {&pdt3100Profile(), &honeyProfile(), &honey2Profile()})
+        registry.registerWindow(profile->window, [profile] { return ReaderWindow::create(*profile); });
+}
+
+} // namespace brex::readers

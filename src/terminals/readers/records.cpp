@@ -1,0 +1,117 @@
+#include "terminals/readers/records.h"
+
+#include "core/values/numbers.h"
+#include "core/values/textfile.h"
+
+namespace brex::readers {
+
+namespace {
+
+QString withoutBlanks(const QString &field)
+{
+    QString out;
+    out.reserve(field.size());
+    for (QChar c : field)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
+            out += c;
+    return out;
+}
+
+QString recordOf(const QString &line, int width)
+{
+    return width > 0 ? fitLeft(line, width) : line;
+}
+
+bool isDigit(QChar c)
+{
+    return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+}
+
+} // namespace
+
+double fieldNumber(const QString &field)
+{
+    return leadingNumber(withoutBlanks(field));
+}
+
+bool isCodeNumber(const QString &field)
+{
+    const QString digits = withoutBlanks(field);
+    if (digits.isEmpty())
+        return false;
+    for (QChar c : digits)
+        if (!isDigit(c))
+            return false;
+    return true;
+}
+
+void parseFixed(const QString &line, const RecordLayout &layout, QVector<Reading> &out)
+{
+    const QString rec = recordOf(line, layout.record);
+    if (layout.slot <= 0) {
+        Reading r;
+        r.code = fixedField(rec, layout.codeColumn, layout.codeWidth);
+        r.quantity = fieldNumber(fixedField(rec, layout.quantityColumn, layout.quantityWidth));
+        out.append(r);
+        return;
+    }
+    const int offset = layout.quantityColumn - layout.codeColumn;
+    for (int start = layout.codeColumn; start <= rec.size(); start += layout.slot) {
+        Reading r;
+        r.quantity = fieldNumber(fixedField(rec, start + offset, layout.quantityWidth));
+        // An empty slot (a terminal pads its last line) is no reading.
+        if (r.quantity == 0)
+            continue;
+        r.code = fixedField(rec, start, layout.codeWidth);
+        out.append(r);
+    }
+}
+
+void parseSemicolon(const QString &line, const RecordLayout &layout, QVector<Reading> &out)
+{
+    const QString rec = recordOf(line, layout.record);
+    if (rec.startsWith(QLatin1String("Codice")) || rec.trimmed().isEmpty())
+        return;
+    const QStringList fields = rec.split(QLatin1Char(';'));
+    const QString code = fields.at(0);
+    if (!isCodeNumber(code))
+        return;
+    const QString digits = withoutBlanks(code);
+    Reading r;
+    r.code = digits;
+    // The field as written decides: "0123456" (7 characters) is an article code, "80012345" an EAN.
+    r.articleCode = code.size() <= 7;
+    if (fieldNumber(digits) == 0)
+        return;
+    if (fields.size() > 1 && isCodeNumber(fields.at(1).section(QLatin1Char('.'), 0, 0)))
+        r.quantity = fieldNumber(fields.at(1));
+    out.append(r);
+}
+
+void parseLocated(const QString &line, const RecordLayout &layout, QVector<Reading> &out)
+{
+    int run = 0;
+    int p = -1; // 0-based start of the first run of eight digits
+    for (int i = 0; i < line.size(); ++i) {
+        run = isDigit(line.at(i)) ? run + 1 : 0;
+        if (run == 8) {
+            p = i - 7;
+            break;
+        }
+    }
+    Reading r;
+    if (p < 0) {
+        // No code in the line: its last 7 characters stand for one, so the reading is listed as not found.
+        if (line.size() < 7)
+            return;
+        p = int(line.size()) - 7;
+        r.code = line.mid(p);
+    } else {
+        r.code = line.mid(p, layout.codeWidth);
+        r.quantity = fieldNumber(line.mid(p + layout.codeWidth, layout.quantityWidth));
+    }
+    r.prefix = line.left(p);
+    out.append(r);
+}
+
+} // namespace brex::readers

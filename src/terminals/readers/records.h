@@ -1,0 +1,57 @@
+#pragma once
+
+#include <QString>
+#include <QVector>
+
+// Readings files as the terminals write them: one or more readings per line, each a code and a quantity at
+// fixed columns or found by their content. The parse functions turn one line into its readings; the record
+// layouts are data, so the stock-taking imports read the same records with the same functions.
+namespace brex::readers {
+
+// A number read from a field of a readings file: blanks, tabs and line feeds are dropped wherever they stand,
+// then the number the text begins with is taken ("0 012" -> 12, "1.5" -> 1.5, "abc" -> 0). No exponent and no
+// "&H" form is read, so a code with a letter in it never turns into a huge or negative number.
+double fieldNumber(const QString &field);
+
+// True when the field holds a number at all: after the blanks are dropped it is one or more digits (an EAN,
+// an article code). A blank field or one with letters is no code.
+bool isCodeNumber(const QString &field);
+
+// One reading taken from a line.
+struct Reading {
+    QString code;          // the code as cut from the line, before any normalisation
+    double quantity = 0;   // packages, carried as a number from the file to the order line
+    QString prefix;        // text standing before a code found by its content, printed with a not-found entry
+    bool articleCode = false; // the code field is an article code rather than an EAN (terminals that say so)
+};
+
+// Where a reading stands in a line. Columns are 1-based characters.
+struct RecordLayout {
+    int record = 0;          // the line is cut or padded with blanks to this many characters; 0 = taken whole
+    int codeColumn = 0;      // first column of the code and its width
+    int codeWidth = 13;
+    int quantityColumn = 0;  // first column of the quantity and its width
+    int quantityWidth = 0;
+    int slot = 0;            // readings repeat every `slot` characters from codeColumn on (0 = one per line)
+};
+
+using ParseFn = void (*)(const QString &line, const RecordLayout &layout, QVector<Reading> &out);
+
+// One reading per line at the layout's columns; with a slot width, one reading per slot from the code column
+// on while the slot starts within the line (a slot cut short by the line's end is read from what is there),
+// and slots whose quantity is 0 give nothing.
+void parseFixed(const QString &line, const RecordLayout &layout, QVector<Reading> &out);
+
+// A line of fields separated by ";" inside the layout's record (the first `record` characters): field 1 the
+// code, field 2 the quantity. A heading (first six characters exactly "Codice") and a blank record give
+// nothing; so does a code that is no number or of value 0. A code of more than 7 characters is an EAN, of at
+// most 7 an article code. A record without a second field, or whose second field is no number, has quantity 0.
+void parseSemicolon(const QString &line, const RecordLayout &layout, QVector<Reading> &out);
+
+// The reading found by its content: the code starts at the first run of eight digits (the prefix is what
+// stands before it) and is `codeWidth` characters long (fewer at the line's end), the quantity is the
+// `quantityWidth` characters after it. A line without such a run takes its last 7 characters as code with
+// quantity 0; a line shorter than that without a run holds no reading.
+void parseLocated(const QString &line, const RecordLayout &layout, QVector<Reading> &out);
+
+} // namespace brex::readers

@@ -1,0 +1,94 @@
+#pragma once
+
+#include <QStringList>
+#include <memory>
+
+#include "core/platform/printer_current.h"
+#include "core/platform/printer_recording.h"
+#include "core/values/textfile.h"
+#include "orders/orders_fixture.h"
+#include "terminals/readers/engine.h"
+
+namespace brex::readers::test {
+
+using orders::test::kDb;
+
+// A shop on 15/03/2024 at 10:30 with its store record, an empty main database and a recording printer as the
+// current printer. Readings files are written as the terminals write them: Windows-1252, CR LF.
+class ReadersTest : public orders::test::OrdersTest {
+protected:
+    void SetUp() override
+    {
+        OrdersTest::SetUp();
+        platform::resetPrinters();
+        auto recorder = std::make_unique<platform::RecordingPrinter>();
+        printer = recorder.get();
+        platform::setCurrentPrinter(std::move(recorder));
+        Modulo1 &m = mod();
+        m.perfil.disco = QStringLiteral("C:");
+        m.perfil.perdat2 = kDb;
+        m.parneg.lisatt = QStringLiteral("01");
+        addStoreRecord();
+    }
+    void TearDown() override
+    {
+        platform::resetPrinters();
+        OrdersTest::TearDown();
+    }
+
+    // Writes the lines into the file at a Windows path on drive C: ("\PDT3100\dati.txt").
+    void writeReadings(const QString &path, const QStringList &lines)
+    {
+        QByteArray bytes;
+        for (const QString &l : lines)
+            bytes += toWin1252(l) + "\r\n";
+        writeHostFile(QStringLiteral("c") + QString(path).replace(QLatin1Char('\\'), QLatin1Char('/')), bytes);
+    }
+    bool readingsExist(const QString &path) const
+    {
+        return QFileInfo::exists(hostPath(QStringLiteral("c") + QString(path).replace(QLatin1Char('\\'), QLatin1Char('/'))));
+    }
+
+    void addEan(const QString &ean, int article)
+    {
+        brex::test::addRow(kDb, QStringLiteral("codean"), {{"eanare", ean}, {"codare", article}});
+    }
+    void addArticleRow(const brex::test::Fields &fields) { brex::test::addRow(kDb, QStringLiteral("articolo"), fields); }
+
+    // A run as the window starts it: today's date, the proposed number, "Primo Libero" ticked.
+    RunRequest request(const QString &readingsPath) const
+    {
+        RunRequest r;
+        r.dbPath = kDb;
+        r.readingsPath = QStringLiteral("C:") + readingsPath;
+        r.year = 2024;
+        r.dateText = QStringLiteral("15/03/2024");
+        r.numberText = QStringLiteral("1");
+        r.codcli = 1;
+        r.dsccli = QStringLiteral("MARKET ROSSI");
+        r.lisatt = QStringLiteral("01");
+        r.now = QDateTime(QDate(2024, 3, 15), QTime(10, 30));
+        return r;
+    }
+    RunResult run(const Profile &profile, const RunRequest &r)
+    {
+        return runReader(profile, r, platform::currentPrinter());
+    }
+
+    // The texts of the not-found list as printed, with their fonts: "C12|text|" (courier new 12, no line end) or
+    // "B24|text|E" (bar-code font 24, line end).
+    QStringList printedRuns() const
+    {
+        QStringList runs;
+        for (const auto &t : printer->texts())
+            runs << QStringLiteral("%1%2|%3|%4")
+                        .arg(QString(t.font.name.compare(QLatin1String("Code EAN13"), Qt::CaseInsensitive) == 0 ? QLatin1Char('B') : QLatin1Char('C')))
+                        .arg(t.font.size)
+                        .arg(t.text, t.lineEnd ? QStringLiteral("E") : QString());
+        return runs;
+    }
+
+    platform::RecordingPrinter *printer = nullptr;
+};
+
+} // namespace brex::readers::test
