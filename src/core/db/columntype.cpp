@@ -268,10 +268,12 @@ Shape shapeOf(const Value &v)
 
 QDateTime dateTimeOf(const Value &v, Shape s)
 {
+    // Only the calendar date and the clock time are used from here on: built in UTC, no time-zone rules are
+    // consulted (a check of the zone file per value, which a bulk write of dated rows pays on every row).
     if (s == Shape::Date)
-        return QDateTime(v.toDate(), QTime(0, 0));
+        return QDateTime(v.toDate(), QTime(0, 0), Qt::UTC);
     if (s == Shape::Time)
-        return QDateTime(zeroDate(), v.toTime());
+        return QDateTime(zeroDate(), v.toTime(), Qt::UTC);
     return v.toDateTime();
 }
 

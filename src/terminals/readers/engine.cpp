@@ -1,12 +1,10 @@
 #include "terminals/readers/engine.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
 #include <algorithm>
 
 #include "core/db/database.h"
 #include "core/db/recordset.h"
+#include "core/db/set_aside.h"
 #include "core/db/transaction.h"
 #include "core/platform/paths.h"
 #include "core/values/dates.h"
@@ -43,33 +41,21 @@ private:
     qint64 m_counter = 0; // wide: a long file never wraps it round
 };
 
-// The readings file leaves its place before the commit and is removed after it: an order is stored once and
-// its file is gone, or nothing is stored and the file is back where it was.
-const QString kAsideSuffix = QStringLiteral(".in-acquisizione");
-
-QString asideOf(const QString &host)
+// The readings file goes aside before the commit, recorded in the same transaction, and is removed after it:
+// an order is stored once and its file is gone, or nothing is stored and the file is back where it was, even
+// when the program dies in between.
+void commitSettingFileAside(db::Transaction &tr, const std::shared_ptr<db::Database> &database,
+                            const QString &readingsPath)
 {
-    const QFileInfo fi(host);
-    return fi.dir().filePath(QStringLiteral(".") + fi.fileName() + kAsideSuffix);
-}
-
-void commitSettingFileAside(db::Transaction &tr, const QString &readingsPath)
-{
-    const QString host = platform::hostPath(readingsPath);
-    const QString aside = asideOf(host);
-    if (!QFileInfo(aside).isDir())
-        QFile::remove(aside);
-    if (!QFile::rename(host, aside)) {
+    db::SetAsideFile aside;
+    QString why;
+    if (!aside.setAside(database, readingsPath, &why)) {
         throw db::DbError(QStringLiteral("Attenzione !!! Il file dati del terminalino ") + readingsPath
-                          + QStringLiteral(" non può essere eliminato: nessun ordine acquisito ..."));
+                          + QStringLiteral(" non può essere eliminato (") + why
+                          + QStringLiteral("): nessun ordine acquisito ..."));
     }
-    try {
-        tr.commit();
-    } catch (...) {
-        QFile::rename(aside, host);
-        throw;
-    }
-    QFile::remove(aside);
+    tr.commit();
+    aside.committed();
 }
 
 void writeHeader(const std::shared_ptr<db::Database> &database, const RunContext &run, qint32 number)
@@ -208,7 +194,7 @@ RunResult runReader(const Profile &profile, const RunRequest &request, platform:
         if (profile.finish)
             profile.finish(run);
         result.lastLine = run.lastLine;
-        commitSettingFileAside(tr, request.readingsPath);
+        commitSettingFileAside(tr, database, request.readingsPath);
     } catch (const db::DbError &e) {
         // Everything was rolled back by the transaction's guard, and the file is where it was.
         RunResult failed;

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 
 #include "core/db/open_source.h"
+#include "core/db/set_aside.h"
 #include "core/form_helpers.h"
 #include "core/platform/messages.h"
 #include "core/platform/printer_current.h"
@@ -67,6 +68,9 @@ bool ReaderWindow::load()
         m.parneg.dsccli = store.field(QStringLiteral("dsccliente")).toString();
     ui->brexoO->setChecked(true);
 
+    // A file an earlier run left aside (the program stopped between its commit and the file's removal) is
+    // settled first: removed when its order was stored, put back otherwise.
+    db::restoreSetAsideFiles(m.perfil.disco + m_profile.file.folder, m.perfil.perdat);
     // The file is looked for again here: the main window may have found it elsewhere, or it may have gone.
     m_readings = findReadingsFile(m_profile, m.perfil.disco);
     if (m_readings.isEmpty()) {

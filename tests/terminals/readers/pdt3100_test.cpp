@@ -186,18 +186,44 @@ TEST_F(Pdt3100, ADateOrNumberMissingWritesNothing)
     }
 }
 
-TEST_F(Pdt3100, AFileThatCannotBeSetAsideLeavesNothingWritten)
+TEST_F(Pdt3100, AFailureAtTheEndLeavesNothingWrittenAndTheFileInPlace)
 {
     writeReadings(kFile, {pdtLine(kAcqua, QStringLiteral("000001")), pdtLine(QStringLiteral("5"), QStringLiteral("1"))});
-    ASSERT_TRUE(QDir().mkpath(hostPath(QStringLiteral("c/PDT3100/.dati.txt.in-acquisizione"))));
+    // The record of the file set aside is refused: the whole order goes, the file comes back.
+    brex::test::dropTable(kDb, QStringLiteral("importati"));
     const RunResult r = run(pdt3100Profile(), request(kFile));
     EXPECT_EQ(r.status, RunResult::Status::Failed);
-    EXPECT_EQ(r.error, QStringLiteral("Attenzione !!! Il file dati del terminalino C:\\PDT3100\\dati.txt non può "
-                                      "essere eliminato: nessun ordine acquisito ..."));
+    EXPECT_FALSE(r.error.isEmpty());
     EXPECT_EQ(queryCount("SELECT * FROM testa"), 0);
     EXPECT_EQ(queryCount("SELECT * FROM movimenti"), 0);
     EXPECT_TRUE(readingsExist(kFile));
+    EXPECT_EQ(QDir(hostPath(QStringLiteral("c/PDT3100"))).entryList(QDir::Files | QDir::Hidden), QStringList{"dati.txt"});
     EXPECT_EQ(printer->documentCount(), 0);
+
+    // The file gone between the window's load and the run: the message, nothing written.
+    QFile::remove(hostPath(QStringLiteral("c/PDT3100/dati.txt")));
+    const RunResult gone = run(pdt3100Profile(), request(kFile));
+    EXPECT_EQ(gone.status, RunResult::Status::Failed);
+    EXPECT_TRUE(gone.error.startsWith(QStringLiteral("Attenzione !!! Il file dati del terminalino C:\\PDT3100\\dati.txt "
+                                                     "non può essere letto"))) << gone.error.toStdString();
+    EXPECT_EQ(queryCount("SELECT * FROM testa"), 0);
+}
+
+TEST_F(Pdt3100, ALeftoverOfARunThatStoppedIsSettledWhenTheWindowOpens)
+{
+    // A run committed its order and the program stopped before the file was removed: the window removes it and
+    // says the file is missing; a file whose run never committed comes back and is read.
+    addHeader(2024, 1);
+    const QString committed = QStringLiteral(".dati.txt.0123456789abcdef.in-acquisizione");
+    brex::test::addRow(kDb, QStringLiteral("importati"), {{"nome", committed}});
+    writeHostFile(QStringLiteral("c/PDT3100/") + committed, "gia' acquisito\r\n");
+    EXPECT_EQ(platform::windows().open(QStringLiteral("trxpdt3100")), nullptr);
+    EXPECT_EQ(messages().texts(), QStringList{"File Dati Terminalino non esiste ..."});
+    EXPECT_TRUE(QDir(hostPath(QStringLiteral("c/PDT3100"))).entryList(QDir::Files | QDir::Hidden).isEmpty());
+
+    writeHostFile(QStringLiteral("c/PDT3100/.dati.txt.fedcba9876543210.in-acquisizione"), "da rileggere\r\n");
+    EXPECT_NE(platform::windows().open(QStringLiteral("trxpdt3100")), nullptr);
+    EXPECT_TRUE(readingsExist(kFile));
 }
 
 TEST_F(Pdt3100, ALongFileIsReadWholeAndTheBarWrapsAtItsEnd)
