@@ -4,10 +4,10 @@
 #include <QHeaderView>
 #include <QRadioButton>
 #include <QShortcut>
-#include <QTableWidget>
 
 #include "core/db/sqlquote.h"
 #include "core/form_helpers.h"
+#include "core/record_grid.h"
 #include "core/platform/messages.h"
 #include "core/platform/window_registry.h"
 #include "core/state/modulo1.h"
@@ -59,8 +59,8 @@ Ord03::Ord03(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Ord03>(
     ui->flex1->verticalHeader()->setFixedWidth(250 / 15);
     ui->flex1->verticalHeader()->setDefaultSectionSize(18);
 
-    connect(ui->flex1, &QTableWidget::cellClicked, this, &Ord03::flexClick);
-    connect(ui->flex1, &QTableWidget::cellDoubleClicked, this, &Ord03::flexDoubleClick);
+    connect(ui->flex1, &core::RecordGrid::cellClicked, this, &Ord03::flexClick);
+    connect(ui->flex1, &core::RecordGrid::cellDoubleClicked, this, &Ord03::flexDoubleClick);
     // A double click on the heading opens the order chosen before, if any.
     connect(ui->flex1->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this] { openChosen(false); });
     connect(ui->Option3, &QRadioButton::toggled, this, [this](bool on) {
@@ -115,23 +115,13 @@ void Ord03::load()
 void Ord03::requery()
 {
     const Sqlgri &s = mod().sqlgri;
-    m_data1.setDatabaseName(perdat());
-    m_data1.setRecordSource(s.sqlsel + s.sqlwhe + s.sqlord);
-    m_data1.refresh();
-    fillGrid(ui->flex1, m_data1);
+    ui->flex1->records()->query(perdat(), s.sqlsel + s.sqlwhe + s.sqlord);
 }
 
 void Ord03::vedo()
 {
-    // Widths in twips of columns 1 to 7 (1 px = 15 twips); Anno and codlis are hidden, the amounts keep the
-    // default width.
-    static const int widths[] = {1200, 800, 3300, 2750, 650, 0, 0};
-    auto *grid = ui->flex1;
-    for (int i = 0; i < int(std::size(widths)) && i < grid->columnCount(); ++i) {
-        grid->setColumnHidden(i, widths[i] == 0);
-        if (widths[i] > 0)
-            grid->setColumnWidth(i, widths[i] / 15);
-    }
+    // Widths in twips of columns 1 to 7; Anno and codlis are hidden, the amounts keep the default width.
+    ui->flex1->setColumnWidthsTwips({1200, 800, 3300, 2750, 650, 0, 0});
 }
 
 void Ord03::chooseState(const QString &suffix)
@@ -146,7 +136,7 @@ void Ord03::chooseState(const QString &suffix)
 
 QString Ord03::cell(int gridRow, int gridColumn) const
 {
-    return gridCell(ui->flex1, gridRow, gridColumn);
+    return ui->flex1->records()->cell(gridRow, gridColumn);
 }
 
 bool Ord03::takeRow(int row)

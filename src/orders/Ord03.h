@@ -3,7 +3,6 @@
 #include <QWidget>
 #include <memory>
 
-#include "core/db/datasource.h"
 
 namespace Ui {
 class Ord03;
@@ -45,7 +44,6 @@ private:
     QString cell(int gridRow, int gridColumn) const;
 
     std::unique_ptr<Ui::Ord03> ui;
-    db::DataSource m_data1; // the list's source
 };
 
 } // namespace brex::orders

@@ -7,13 +7,13 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QShortcut>
-#include <QTableWidget>
 
 #include "core/busy_button.h"
 #include "core/db/datasource.h"
 #include "core/db/dbtypes.h"
 #include "core/db/sqlquote.h"
 #include "core/form_helpers.h"
+#include "core/record_grid.h"
 #include "core/platform/launcher.h"
 #include "core/platform/messages.h"
 #include "core/platform/window_registry.h"
@@ -54,9 +54,6 @@ const char *const kAmountMask = "#,###,##0.000";
 const char *const kTotalMask = "#,###,###.00"; // no digit before the comma below 1: 0.5 shows ",50"
 const char *const kPackagesMask = "###,###";
 
-// Widths of the grid's columns 1 to 10 in twips (1 px = 15 twips); 0 keeps the default.
-const int kWidthsTwips[] = {1050, 600, 1500, 4500, 400, 400, 1000, 400, 1300};
-
 } // namespace
 
 QWidget *Ord02::create()
@@ -76,6 +73,12 @@ Ord02::Ord02(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::ord02>(
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
 
     auto *grid = ui->flex1;
+    m_lines = std::make_unique<OrderLines>(grid->records()->source());
+    grid->records()->setCellText([this](int c, const db::Value &v) {
+        if (m_formatAmounts && c + 1 == kColAmount && !db::isNull(v))
+            return formatNumber(v.toDouble(), QLatin1String(kAmountMask));
+        return db::displayText(v);
+    });
     grid->verticalHeader()->setFixedWidth(250 / 15);
     grid->verticalHeader()->setDefaultSectionSize(18);
     grid->installEventFilter(this);
@@ -95,8 +98,8 @@ Ord02::Ord02(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::ord02>(
     connect(esc, &QShortcut::activated, ui->Command2, &QPushButton::click);
 
     connect(ui->DBCombo2, &QComboBox::activated, this, &Ord02::sceltaSede);
-    connect(grid, &QTableWidget::cellClicked, this, &Ord02::flexClick);
-    connect(grid, &QTableWidget::cellDoubleClicked, this, &Ord02::flexDoubleClick);
+    connect(grid, &core::RecordGrid::cellClicked, this, &Ord02::flexClick);
+    connect(grid, &core::RecordGrid::cellDoubleClicked, this, &Ord02::flexDoubleClick);
     connect(ui->quanw, &QLineEdit::textChanged, this, &Ord02::quanwChanged);
     connect(ui->codw, &QLineEdit::textChanged, this, &Ord02::codwChanged);
     connect(ui->ricw, &QLineEdit::textChanged, this, &Ord02::ricwChanged);
@@ -216,16 +219,15 @@ void Ord02::vedo()
     guarded([&] {
         s.sqlwhe3 = pageWhere(o.annatt, o.numatt, o.rigini);
         s.sqlord3 = lineOrder();
-        m_lines.query(perdat(), linesSelect() + s.sqlwhe3 + s.sqlord3);
-        if (m_lines.rowCount() == 0) {
+        queryLines(linesSelect() + s.sqlwhe3 + s.sqlord3, true);
+        if (m_lines->rowCount() == 0) {
             // Past the last line: one page back, once.
             o.rigini = qint16(o.rigini - kPageLines);
             s.sqlwhe3 = pageWhere(o.annatt, o.numatt, o.rigini);
             if (o.rigini <= 0)
                 o.rigini = 0;
-            m_lines.query(perdat(), linesSelect() + s.sqlwhe3 + s.sqlord3);
+            queryLines(linesSelect() + s.sqlwhe3 + s.sqlord3, true);
         }
-        fillGrid(true);
         setColumnWidths();
     });
 }
@@ -248,34 +250,26 @@ void Ord02::testata()
     });
 }
 
-void Ord02::fillGrid(bool formatAmounts)
+void Ord02::queryLines(const QString &sql, bool formatAmounts)
 {
-    orders::fillGrid(ui->flex1, m_lines.source(), [formatAmounts](int c, const db::Value &v) {
-        if (formatAmounts && c + 1 == kColAmount && !db::isNull(v))
-            return formatNumber(v.toDouble(), QLatin1String(kAmountMask));
-        return db::displayText(v);
-    });
+    m_formatAmounts = formatAmounts;
+    ui->flex1->records()->query(perdat(), sql);
 }
 
 void Ord02::setColumnWidths()
 {
-    auto *grid = ui->flex1;
-    for (int i = 0; i < int(std::size(kWidthsTwips)) && i < grid->columnCount(); ++i)
-        grid->setColumnWidth(i, kWidthsTwips[i] / 15);
+    // Widths of the grid's columns 1 to 9 in twips; the others keep the default.
+    ui->flex1->setColumnWidthsTwips({1050, 600, 1500, 4500, 400, 400, 1000, 400, 1300});
 }
 
 QString Ord02::cell(int gridRow, int gridColumn) const
 {
-    return gridCell(ui->flex1, gridRow, gridColumn);
+    return ui->flex1->records()->cell(gridRow, gridColumn);
 }
 
 void Ord02::setCell(int gridRow, int gridColumn, const QString &text)
 {
-    auto *grid = ui->flex1;
-    if (QTableWidgetItem *item = grid->item(gridRow - 1, gridColumn - 1))
-        item->setText(text);
-    else
-        grid->setItem(gridRow - 1, gridColumn - 1, new QTableWidgetItem(text));
+    ui->flex1->records()->setCell(gridRow, gridColumn, text);
 }
 
 qint64 Ord02::rowLine(int gridRow) const
@@ -285,7 +279,7 @@ qint64 Ord02::rowLine(int gridRow) const
 
 int Ord02::lastGridRow() const
 {
-    return ui->flex1->rowCount();
+    return ui->flex1->records()->dataRows();
 }
 
 void Ord02::moveToRow(int gridRow)
@@ -448,9 +442,9 @@ void Ord02::uscita()
     guarded([&] {
         s.sqlwhe3 = allLinesWhere(o.annatt, o.numatt);
         s.sqlord3 = lineOrder();
-        m_lines.query(perdat(), linesSelect() + s.sqlwhe3 + s.sqlord3);
+        queryLines(linesSelect() + s.sqlwhe3 + s.sqlord3, true);
         // An order opened and left without lines does not remain.
-        if (m_lines.rowCount() == 0)
+        if (m_lines->rowCount() == 0)
             deleteHeaderIfEmpty(perdat(), o.annatt, o.numatt);
     });
     windows().close(QStringLiteral("Ord01"));
@@ -472,7 +466,7 @@ void Ord02::flexClick(int row, int column)
         ui->quanw->setFocus();
     } else if (gridColumn == kColEan) {
         bool found = false;
-        guarded([&] { found = m_lines.findOrderLine(o.annatt, o.numatt, o.numrig); });
+        guarded([&] { found = m_lines->findOrderLine(o.annatt, o.numatt, o.numrig); });
         if (!found)
             return;
         const qint16 line = o.numrig;
@@ -507,7 +501,7 @@ void Ord02::flexDoubleClick(int row, int column)
     Ordatt &o = mod().ordatt;
     o.numrig = qint16(rowLine(gridRow));
     guarded([&] {
-        const OrderLines::Edit edit = m_lines.setUnit(o.numrig, unit);
+        const OrderLines::Edit edit = m_lines->setUnit(o.numrig, unit);
         if (!edit.found)
             return;
         if (edit.amountSet)
@@ -531,13 +525,13 @@ void Ord02::flexKey(int key)
         if (gridRow <= 0)
             return;
         guarded([&] {
-            if (!m_lines.deleteLine(rowLine(gridRow)))
+            const qint64 line = rowLine(gridRow);
+            if (!ui->flex1->records()->removeGridRow(gridRow, [&] { return m_lines->deleteLine(line); }))
                 return;
             // Emptying the box closes the quick-entry dialog only when it held text: close it in any case, as
             // it may be open on the line just deleted.
             ui->quanw->clear();
             windows().close(QStringLiteral("Ord01"));
-            ui->flex1->removeRow(gridRow - 1);
             caltot();
         });
     }
@@ -554,7 +548,7 @@ void Ord02::quanwChanged(const QString &text)
     Ordatt &o = mod().ordatt;
     o.numrig = qint16(rowLine(gridRow));
     guarded([&] {
-        const OrderLines::Edit edit = m_lines.typePackages(o.numrig, text);
+        const OrderLines::Edit edit = m_lines->typePackages(o.numrig, text);
         if (!edit.found)
             return;
         setCell(gridRow, kColAmount, db::displayText(edit.amount));
@@ -587,8 +581,7 @@ void Ord02::codwChanged(const QString &text)
             s.sqlwhe3 = allLinesWhere(o.annatt, o.numatt);
             s.sqlord3 = lineOrder();
         }
-        m_lines.query(perdat(), linesSelect() + s.sqlwhe3 + s.sqlord3);
-        fillGrid(false);
+        queryLines(linesSelect() + s.sqlwhe3 + s.sqlord3, false);
     });
 }
 
@@ -600,8 +593,7 @@ void Ord02::ricwChanged(const QString &text)
     guarded([&] {
         s.sqlwhe3 = descriptionSearchWhere(o.annatt, o.numatt, text);
         s.sqlord3 = descriptionOrder();
-        m_lines.query(perdat(), linesSelect() + s.sqlwhe3 + s.sqlord3);
-        fillGrid(false);
+        queryLines(linesSelect() + s.sqlwhe3 + s.sqlord3, false);
     });
 }
 

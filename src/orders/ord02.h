@@ -39,7 +39,8 @@ private:
     explicit Ord02(QWidget *parent = nullptr);
     void load();
     void fillCombos();
-    void fillGrid(bool formatAmounts);
+    // Re-queries the grid; the amounts show with their mask after a page query, as stored after a search.
+    void queryLines(const QString &sql, bool formatAmounts);
     void setColumnWidths();
 
     void listino();
@@ -70,7 +71,8 @@ private:
     void moveToRow(int gridRow);
 
     std::unique_ptr<Ui::ord02> ui;
-    OrderLines m_lines; // the grid's line source
+    std::unique_ptr<OrderLines> m_lines; // the edits on the grid's line source
+    bool m_formatAmounts = false;
 };
 
 } // namespace brex::orders

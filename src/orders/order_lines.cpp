@@ -81,26 +81,26 @@ Currency typedAmount(const QString &unit, Currency price, double packageSize, do
 
 void OrderLines::query(const QString &dbPath, const QString &sql)
 {
-    m_source.setDatabaseName(dbPath);
-    m_source.setRecordSource(sql);
-    m_source.refresh();
+    m_source->setDatabaseName(dbPath);
+    m_source->setRecordSource(sql);
+    m_source->refresh();
 }
 
 bool OrderLines::findLine(qint64 bns)
 {
-    if (m_source.rowCount() == 0)
+    if (m_source->rowCount() == 0)
         return false;
-    m_source.findFirst(QStringLiteral("bns = ") + db::sqlNumber(bns));
-    return !m_source.noMatch();
+    m_source->findFirst(QStringLiteral("bns = ") + db::sqlNumber(bns));
+    return !m_source->noMatch();
 }
 
 bool OrderLines::findOrderLine(qint32 year, qint32 number, qint64 bns)
 {
-    if (m_source.rowCount() == 0)
+    if (m_source->rowCount() == 0)
         return false;
-    m_source.findFirst(QStringLiteral("numero = ") + db::sqlNumber(number) + QStringLiteral(" and  anno = ")
+    m_source->findFirst(QStringLiteral("numero = ") + db::sqlNumber(number) + QStringLiteral(" and  anno = ")
                        + db::sqlNumber(year) + QStringLiteral(" and bns = ") + db::sqlNumber(bns));
-    return !m_source.noMatch();
+    return !m_source->noMatch();
 }
 
 OrderLines::Edit OrderLines::typePackages(qint64 bns, const QString &typed)
@@ -109,21 +109,21 @@ OrderLines::Edit OrderLines::typePackages(qint64 bns, const QString &typed)
     if (!findLine(bns))
         return result;
     result.found = true;
-    m_source.edit();
+    m_source->edit();
     const double packages = leadingNumber(typed);
     if (packages != 0) {
-        m_source.setField(QStringLiteral("colli"), packages);
-        const QVariant price = m_source.field(QStringLiteral("prezzo_c"));
+        m_source->setField(QStringLiteral("colli"), packages);
+        const QVariant price = m_source->field(QStringLiteral("prezzo_c"));
         if (!db::isNull(price)) {
             const Currency amount =
-                typedAmount(m_source.field(QStringLiteral("um")).toString(), db::toCurrency(price),
-                            numericValue(m_source.field(QStringLiteral("imb"))), packages);
-            m_source.setField(QStringLiteral("totale"), amount.toDouble());
+                typedAmount(m_source->field(QStringLiteral("um")).toString(), db::toCurrency(price),
+                            numericValue(m_source->field(QStringLiteral("imb"))), packages);
+            m_source->setField(QStringLiteral("totale"), amount.toDouble());
             result.amountSet = true;
         }
     }
-    m_source.update();
-    result.amount = m_source.field(QStringLiteral("totale"));
+    m_source->update();
+    result.amount = m_source->field(QStringLiteral("totale"));
     return result;
 }
 
@@ -133,20 +133,20 @@ OrderLines::Edit OrderLines::setUnit(qint64 bns, const QString &unit)
     if (!findLine(bns))
         return result;
     result.found = true;
-    m_source.edit();
+    m_source->edit();
     if (unit != QLatin1String("  ")) {
-        m_source.setField(QStringLiteral("um"), unit);
-        const double packageSize = numericValue(m_source.field(QStringLiteral("imb")));
+        m_source->setField(QStringLiteral("um"), unit);
+        const double packageSize = numericValue(m_source->field(QStringLiteral("imb")));
         if (packageSize > 0) {
-            const double packages = numericValue(m_source.field(QStringLiteral("colli")));
-            const Currency price = db::toCurrency(m_source.field(QStringLiteral("prezzo_c")));
+            const double packages = numericValue(m_source->field(QStringLiteral("colli")));
+            const Currency price = db::toCurrency(m_source->field(QStringLiteral("prezzo_c")));
             const Currency amount = unit == QLatin1String("PZ") ? price * packages : price * (packageSize * packages);
-            m_source.setField(QStringLiteral("totale"), amount.toDouble2());
+            m_source->setField(QStringLiteral("totale"), amount.toDouble2());
             result.amountSet = true;
         }
     }
-    m_source.update();
-    result.amount = m_source.field(QStringLiteral("totale"));
+    m_source->update();
+    result.amount = m_source->field(QStringLiteral("totale"));
     return result;
 }
 
@@ -154,7 +154,7 @@ bool OrderLines::deleteLine(qint64 bns)
 {
     if (!findLine(bns))
         return false;
-    m_source.deleteCurrent();
+    m_source->deleteCurrent();
     return true;
 }
 

@@ -31,13 +31,18 @@ QString headerQuery(qint32 year, qint32 number);
 // The numeric value of a field that may be stored as a number or as text (a VAT rate, a package size).
 double numericValue(const QVariant &value);
 
-// The grid's line source (the editor's Data1).
+// The grid's line source (the editor's Data1): a source of its own, or the one a grid shows.
 class OrderLines {
 public:
+    OrderLines() = default;
+    explicit OrderLines(db::DataSource &shared) : m_source(&shared) {}
+    OrderLines(const OrderLines &) = delete;
+    OrderLines &operator=(const OrderLines &) = delete;
+
     // Runs the SQL text on the main database at dbPath. DbError on failure.
     void query(const QString &dbPath, const QString &sql);
-    const db::DataSource &source() const { return m_source; }
-    int rowCount() const { return m_source.rowCount(); }
+    const db::DataSource &source() const { return *m_source; }
+    int rowCount() const { return m_source->rowCount(); }
 
     // True when the source holds the line with that line number (current afterwards).
     bool findLine(qint64 bns);
@@ -64,7 +69,8 @@ public:
     bool deleteLine(qint64 bns);
 
 private:
-    db::DataSource m_source;
+    db::DataSource m_own;
+    db::DataSource *m_source = &m_own;
 };
 
 // The unit after `unit` in the cycle CT -> PZ -> BS -> FR -> PD -> CT; any other unit stays as it is.

@@ -12,7 +12,6 @@
 #include "core/values/fixedtext.h"
 
 class QPushButton;
-class QTableWidget;
 
 namespace brex::db {
 class DataSource;
@@ -41,14 +40,5 @@ double boxNumber(const QString &text);
 
 // Places a window in the middle of its screen.
 void centreOnScreen(QWidget *window);
-
-// How a grid shows one value of its source (column counted from 0); by default the value's display text.
-using CellText = std::function<QString(int column, const db::Value &value)>;
-
-// Fills `grid` with every row of `source`: its column names as headings, blank row headings, one cell a value.
-void fillGrid(QTableWidget *grid, const db::DataSource &source, const CellText &text = {});
-
-// The text of a grid cell, row and column counted from 1 as the grid's own numbering; empty where there is none.
-QString gridCell(const QTableWidget *grid, int gridRow, int gridColumn);
 
 } // namespace brex::orders

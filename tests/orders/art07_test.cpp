@@ -196,7 +196,7 @@ TEST_F(Art07Test, ConfirmingWritesOneLinePerArticleWithTheSitesMarkUpAndGivesThe
     EXPECT_NE(listino()->palette().color(QPalette::Button), QColor(Qt::yellow));
     // 24 + 14 (the first lines) + 79.20 + 18 + 55 + 30.80 = 221.00
     EXPECT_EQ(m_editor->findChild<QLineEdit *>(QStringLiteral("txtimp"))->text(), "221,00");
-    EXPECT_EQ(m_editor->findChild<QTableWidget *>(QStringLiteral("flex1"))->rowCount(), 6);
+    EXPECT_EQ(m_editor->findChild<core::RecordGrid *>(QStringLiteral("flex1"))->rowCount(), 6);
     EXPECT_EQ(mod().ordatt.numrig, 6);
 }
 

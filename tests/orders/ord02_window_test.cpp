@@ -29,7 +29,7 @@ protected:
             QApplication::setActiveWindow(w); // focus moves only inside the active window
         return w;
     }
-    static QTableWidget *grid(QWidget *w) { return w->findChild<QTableWidget *>(QStringLiteral("flex1")); }
+    static core::RecordGrid *grid(QWidget *w) { return w->findChild<core::RecordGrid *>(QStringLiteral("flex1")); }
     static QLineEdit *box(QWidget *w, const char *name) { return w->findChild<QLineEdit *>(QLatin1String(name)); }
     static QPushButton *button(QWidget *w, const char *name) { return w->findChild<QPushButton *>(QLatin1String(name)); }
     static QString storeField(const QString &name)
@@ -74,9 +74,9 @@ TEST_F(Ord02WindowTest, OpeningRecomputesTheLinesAndShowsTheTotalsWithVat)
     EXPECT_DOUBLE_EQ(headerField(2024, 7, "totale").toDouble(), 185);
 
     // The grid: packages under "Colli", one row per line in line order, amounts with three decimals.
-    QTableWidget *g = grid(w);
+    core::RecordGrid *g = grid(w);
     ASSERT_EQ(g->rowCount(), 3);
-    EXPECT_EQ(g->horizontalHeaderItem(kPackages - 1)->text(), "Colli");
+    EXPECT_EQ(g->heading(kPackages - 1), "Colli");
     EXPECT_EQ(cellText(g, 1, kPackages), "1000");
     EXPECT_EQ(cellText(g, 3, kLine), "3");
     EXPECT_EQ(cellText(g, 3, kAmount), "10,000");
@@ -249,7 +249,7 @@ TEST_F(Ord02WindowTest, PagingMovesThePageStartAndStepsBackAtBothEnds)
     for (int bns = 1; bns <= 45; ++bns)
         addLine(2024, 7, {.bns = bns, .article = 1, .unit = "PZ", .price = 1, .packages = 1});
     QWidget *w = openEditor(7);
-    QTableWidget *g = grid(w);
+    core::RecordGrid *g = grid(w);
     auto page = [&] { return std::make_pair(int(mod().ordatt.rigini), cellText(g, 1, kLine)); };
 
     EXPECT_EQ(page(), std::make_pair(0, QString("1")));
@@ -282,7 +282,7 @@ TEST_F(Ord02WindowTest, GridEditsQuantityUnitAndDeleteWithTotalsFollowing)
     addLine(2024, 7, {.bns = 3, .article = 100, .unit = "KG", .price = 2, .packages = 1, .size = 6, .description = "CHILI"});
     addLine(2024, 7, {.bns = 4, .article = 100, .unit = "PD", .price = 2, .packages = 1, .size = 6, .description = "PEDANA"});
     QWidget *w = openEditor(7);
-    QTableWidget *g = grid(w);
+    core::RecordGrid *g = grid(w);
     QLineEdit *quanw = box(w, "quanw");
     EXPECT_EQ(box(w, "txtimp")->text(), "48,00");
 
@@ -362,7 +362,7 @@ TEST_F(Ord02WindowTest, SearchesFilterTheGridAndTakeAnApostropheAsText)
     addLine(2024, 7, {.bns = 2, .article = 2, .unit = "PZ", .price = 1, .packages = 1, .ean = "8000000000002", .description = "L'OLIO EXTRA"});
     addLine(2024, 7, {.bns = 3, .article = 3, .unit = "PZ", .price = 1, .packages = 1, .ean = "7000000000003", .description = "ZUCCHERO"});
     QWidget *w = openEditor(7);
-    QTableWidget *g = grid(w);
+    core::RecordGrid *g = grid(w);
     auto shown = [&] {
         QStringList out;
         for (int r = 1; r <= g->rowCount(); ++r)

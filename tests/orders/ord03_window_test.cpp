@@ -17,7 +17,7 @@ protected:
         EXPECT_NE(w, nullptr);
         return w;
     }
-    static QTableWidget *grid(QWidget *w) { return w->findChild<QTableWidget *>(QStringLiteral("flex1")); }
+    static core::RecordGrid *grid(QWidget *w) { return w->findChild<core::RecordGrid *>(QStringLiteral("flex1")); }
     static QPushButton *button(QWidget *w, const char *name) { return w->findChild<QPushButton *>(QLatin1String(name)); }
     static QStringList column(QWidget *w, int gridColumn)
     {

@@ -5,12 +5,12 @@
 #include <QMouseEvent>
 #include <QKeyEvent>
 #include <QTableView>
-#include <QTableWidget>
 #include <QVariant>
 
 #include "core/db/database.h"
 #include "core/db/datasource.h"
 #include "core/db/sqlquote.h"
+#include "core/record_grid.h"
 #include "core/platform/window_registry.h"
 #include "core/state/modulo1.h"
 #include "core/values/dates.h"

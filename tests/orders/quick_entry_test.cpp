@@ -342,7 +342,7 @@ TEST_F(QuickEntryTest, ALineHandedOverByTheEditorIsChangedOnceAndTheEditorFollow
     QWidget *editor = platform::windows().open(QStringLiteral("ord02"));
     ASSERT_NE(editor, nullptr);
     QApplication::setActiveWindow(editor);
-    auto *grid = editor->findChild<QTableWidget *>(QStringLiteral("flex1"));
+    auto *grid = editor->findChild<core::RecordGrid *>(QStringLiteral("flex1"));
     clickCell(grid, 2, 3); // the EAN of line 2
     m_dialog = openWindow("Ord01");
     ASSERT_NE(m_dialog, nullptr);
