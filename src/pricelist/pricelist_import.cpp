@@ -1,6 +1,5 @@
 #include "pricelist/pricelist_import.h"
 
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -9,6 +8,7 @@
 
 #include "core/db/bulk.h"
 #include "core/db/database.h"
+#include "core/db/set_aside.h"
 #include "core/db/transaction.h"
 #include "core/platform/messages.h"
 #include "core/platform/paths.h"
@@ -262,21 +262,14 @@ void Run::write(const std::shared_ptr<db::Database> &db, const File &file)
         tr.commit();
         return;
     }
-    // The manual list is removed once stored: aside before the commit, back if the commit fails.
-    const QString host = platform::hostPath(m_out.inputFile);
-    const QFileInfo fi(host);
-    const QString aside = fi.dir().filePath(QStringLiteral(".") + fi.fileName() + QStringLiteral(".in-importazione"));
-    QFile::remove(aside);
-    const bool movedAside = QFile::rename(host, aside);
-    try {
-        tr.commit();
-    } catch (...) {
-        if (movedAside)
-            QFile::rename(aside, host);
-        throw;
-    }
-    if (movedAside)
-        QFile::remove(aside);
+    // The manual list is removed once stored: aside (and recorded) before the commit, back if the commit
+    // fails, so a list is never half-applied and never applied without being gone afterwards.
+    db::SetAsideFile aside;
+    QString why;
+    if (!aside.setAside(db, m_out.inputFile, &why))
+        throw db::DbError(QStringLiteral("Il file %1 non può essere eliminato: %2").arg(m_out.inputFile, why));
+    tr.commit();
+    aside.committed();
 }
 
 void Run::addVariation(const TralisLine &l, const Value &przvec, const Value &perc)
