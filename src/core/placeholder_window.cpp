@@ -40,7 +40,8 @@ const QStringList &placeholderWindowNames()
     static const QStringList names = {
         // terminal link and standard readers
         QStringLiteral("Ord06"), QStringLiteral("Ord06a"), QStringLiteral("Ord06b"), QStringLiteral("Ord06c"),
-        QStringLiteral("trxpdtxxx"), QStringLiteral("trxALLEGRO"),
+        QStringLiteral("trxvespari"), QStringLiteral("trxmemorx3"),
+        QStringLiteral("trxpdt6100"), QStringLiteral("trxpdtxxx"), QStringLiteral("trxALLEGRO"),
         // transmission
         QStringLiteral("trxord"), QStringLiteral("trxord2"), QStringLiteral("Trxvar"), QStringLiteral("arc03"),
         // price-list download and import
@@ -52,7 +53,7 @@ const QStringList &placeholderWindowNames()
         QStringLiteral("art08"), QStringLiteral("Prt05"), QStringLiteral("prt02"),
         // stock-taking
         QStringLiteral("Trxinvent"), QStringLiteral("Trxinvmet"), QStringLiteral("Trxinvme2"),
-        QStringLiteral("acqinvsmo"), QStringLiteral("ord08a"), QStringLiteral("ord08b"),
+        QStringLiteral("acqinvsmo"),
         QStringLiteral("prt01a"),
         // distribution files
         QStringLiteral("lis06a"), QStringLiteral("lis06b"), QStringLiteral("lis06c"),

@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QHeaderView>
+#include <QKeyEvent>
 
 namespace brex::core {
 
@@ -342,6 +343,10 @@ bool RecordGridModel::setData(const QModelIndex &index, const QVariant &value, i
 {
     if (!index.isValid() || role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
         return false;
+    // An editor closed without a change (the grid opens one on every cell it moves to) starts no edit: it must
+    // not write, or re-check, the row being left.
+    if (m_pendingRow != index.row() && value.toString() == text(index.row(), index.column()))
+        return true;
     if (m_pendingRow >= 0 && m_pendingRow != index.row() && !commitRow())
         return false;
     m_pendingRow = index.row();
@@ -404,6 +409,27 @@ void RecordGrid::currentChanged(const QModelIndex &current, const QModelIndex &p
         }
     }
     emit currentCellChanged(current.row(), current.column(), previous.row(), previous.column());
+}
+
+void RecordGrid::keyPressEvent(QKeyEvent *event)
+{
+    const int row = currentRow();
+    if (event->key() == Qt::Key_Down && event->modifiers() == Qt::NoModifier && m_model->isEditable() &&
+        row >= 0 && m_model->isNewRowLine(row)) {
+        // What the cell's editor holds belongs to the row.
+        // (An open cell editor is a visible child of the viewport; closed ones are hidden until deleted.)
+        if (state() == EditingState)
+            for (QWidget *editor : viewport()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+                if (editor->isVisible()) {
+                    commitData(editor);
+                    closeEditor(editor, QAbstractItemDelegate::NoHint);
+                }
+        if (m_model->pendingRow() == row && m_model->commitRow())
+            setCurrentIndex(m_model->index(row + 1, qMax(0, currentColumn())));
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
 }
 
 } // namespace brex::core

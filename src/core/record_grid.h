@@ -179,6 +179,9 @@ signals:
 
 protected:
     void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
+    // Editing mode: Down on a row typed into the new-row line writes it (there is no row below to move to)
+    // and goes on to the fresh new-row line.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     RecordGridModel *m_model;

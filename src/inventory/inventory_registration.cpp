@@ -3,6 +3,7 @@
 #include "core/platform/window_registry.h"
 #include "inventory/Ord07.h"
 #include "inventory/Ord09.h"
+#include "inventory/ord08b.h"
 
 namespace brex::inventory {
 
@@ -11,6 +12,8 @@ void registerWindows()
     auto &registry = platform::windows();
     registry.registerWindow(QStringLiteral("Ord07"), []() -> QWidget * { return new Ord07; });
     registry.registerWindow(QStringLiteral("Ord09"), []() -> QWidget * { return new Ord09; });
+    registry.registerWindow(QStringLiteral("ord08b"), []() -> QWidget * { return new InventoryGridWindow(GridKind::Store); });
+    registry.registerWindow(QStringLiteral("ord08a"), []() -> QWidget * { return new InventoryGridWindow(GridKind::Own); });
 }
 
 } // namespace brex::inventory

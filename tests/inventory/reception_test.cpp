@@ -112,6 +112,7 @@ TEST_F(InventoryTest, AProgramThatCannotStartIsReportedAndOkStays)
 TEST_F(InventoryTest, MonthSelectionAcceptsYears2000To2049AndMonths1To12)
 {
     Clock::setFixed(QDateTime(QDate(2026, 6, 3), QTime(9, 0)));
+    test::installInventoryDatabase();
     struct Case {
         const char *anno;
         const char *mese;
