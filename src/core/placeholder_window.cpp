@@ -40,8 +40,7 @@ const QStringList &placeholderWindowNames()
     static const QStringList names = {
         // terminal link and standard readers
         QStringLiteral("Ord06"), QStringLiteral("Ord06a"), QStringLiteral("Ord06b"), QStringLiteral("Ord06c"),
-        QStringLiteral("trxvespari"), QStringLiteral("trxmemorx3"),
-        QStringLiteral("trxpdt6100"), QStringLiteral("trxpdtxxx"), QStringLiteral("trxALLEGRO"),
+        QStringLiteral("trxpdtxxx"), QStringLiteral("trxALLEGRO"),
         // transmission
         QStringLiteral("trxord"), QStringLiteral("trxord2"), QStringLiteral("Trxvar"), QStringLiteral("arc03"),
         // price-list download and import

@@ -171,6 +171,60 @@ Lookup codeAsRead(Tables &tables, const Reading &reading)
     return l;
 }
 
+Lookup articleOrEan(Tables &tables, const Reading &reading)
+{
+    constexpr qint64 kLargestCode = 999999999;
+    Lookup l;
+    const qint64 value = wholeValue(reading.code);
+    qint64 article = 0;
+    if (reading.articleCode) {
+        article = value;
+        l.code = thirteen(value);
+        const auto e = tables.eanOfArticle(article);
+        if (!e) {
+            // An article code the terminal knows and the EAN map does not: listed for the staff to check.
+            l.articleCode = article;
+            l.outcome = Outcome::NoArticle;
+            return l;
+        }
+        l.code = fitLeft(*e, 13);
+        l.lineEan = l.code;
+    } else {
+        l.code = thirteen(value);
+        if (!tables.articleOfEan(l.code)) {
+            // Not an EAN of the map: perhaps an article code written with (first 12 digits) or without its
+            // check digit (the whole number).
+            for (qint64 candidate : {wholeValue(l.code.left(12)), value}) {
+                article = candidate;
+                if (candidate == 0)
+                    continue;
+                if (const auto e = tables.eanOfArticle(candidate)) {
+                    l.code = fitLeft(*e, 13);
+                    l.lineEan = l.code;
+                    break;
+                }
+            }
+        }
+    }
+    if (article == 0) {
+        if (const auto byEan = tables.articleOfEan(l.code)) {
+            article = *byEan;
+            l.lineEan = l.code;
+        }
+    }
+    l.articleCode = article;
+    if (article > kLargestCode) {
+        // Digits of an EAN held nowhere: no article code, but the reading is listed, never lost.
+        l.articleCode = 0;
+        l.outcome = Outcome::NoArticle;
+    } else {
+        settle(tables, l);
+    }
+    if (reading.quantityUnread && l.outcome == Outcome::Found)
+        l.outcome = Outcome::NoArticle;
+    return l;
+}
+
 QString normalisedCode(const QString &code13)
 {
     const qsizetype blank = code13.indexOf(QLatin1Char(' '));

@@ -89,4 +89,10 @@ struct InternalCode {
 InternalCode internalCode(const QString &code13);
 Lookup normalised(Tables &tables, const Reading &reading);
 
+// The code of a terminal that says which fields are article codes: an article code's first EAN becomes the
+// code; an EAN is looked up in the map, then as the article code of its first 12 digits, then of its whole
+// value (an article code reached that way with no EAN row keeps a blank line EAN); an article code above
+// 999,999,999 is none. A reading whose quantity cannot be read is listed, never ordered.
+Lookup articleOrEan(Tables &tables, const Reading &reading);
+
 } // namespace brex::readers

@@ -63,6 +63,28 @@ void entryNormalised(const Reading &reading, const Lookup &lookup, const EntryCo
     notFound.printed.append({{false, leadText(reading.quantity), false}, {true, bars, true}});
 }
 
+void entryStoreFlag(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound)
+{
+    if (context.stpnot != 1)
+        return;
+    if (lookup.outcome == Outcome::NoCode && reading.quantity == 0)
+        return;
+    QString bars;
+    if (lookup.code.startsWith(QLatin1String("00000"))) {
+        QString seven = lookup.code.mid(5, 7).rightJustified(7, QLatin1Char('0'));
+        bars = ean8(seven);
+    } else {
+        bars = ean13Bars(lookup.code.left(12).rightJustified(12, QLatin1Char('0')));
+    }
+    notFound.printed.append({{false, leadText(reading.quantity), false}, {true, bars, true}});
+}
+
+void entryOneLine(const Reading &reading, const Lookup &, const EntryContext &, NotFound &notFound)
+{
+    const QString bars = ean13Bars(reading.code.left(12).rightJustified(12, QLatin1Char('0')));
+    notFound.printed.append({{false, leadText(reading.quantity) + reading.prefix, false}, {true, bars, true}});
+}
+
 bool printEntries(platform::Printer &printer, const QVector<Entry> &entries, QString *error)
 {
     if (entries.isEmpty())

@@ -61,6 +61,16 @@ void entryLayoutsAB(const Reading &reading, const Lookup &lookup, const EntryCon
 // characters otherwise.
 void entryNormalised(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound);
 
+// One line, printed only when the store lists the readings not found (stpnot 1): the text and quantity, then
+// the bars of the code: EAN-8 of its characters 6 to 12 when it begins with five zeros, EAN-13 of its first
+// 12 otherwise, zeros filled in on the left of a shorter piece. A reading with no article code and quantity 0
+// gives nothing.
+void entryStoreFlag(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound);
+
+// One line, always printed: the text and quantity, the text that stood before the code in the line, then the
+// EAN-13 bars of the code's first 12 characters (zeros filled in on the left of a shorter code).
+void entryOneLine(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound);
+
 // Prints the entries as one document on the printer; nothing at all when there are none. False when the
 // printer failed (*error: its text).
 bool printEntries(platform::Printer &printer, const QVector<Entry> &entries, QString *error);

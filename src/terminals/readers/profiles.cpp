@@ -2,68 +2,123 @@
 
 #include "core/values/textfile.h"
 
+// A profile names what its terminal does differently; every member it leaves out keeps the engine's default
+// (see engine.h), which is what designated initializers are for here.
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+
 namespace brex::readers {
 
 namespace {
 
 const QString kKoramend = fitLeft(QStringLiteral("KORAMEND ROMA"), 35);
 
+// The bar of most readers: 1000 over the lines of the file, on a bar of 1200.
+constexpr ProgressRule kThousandOverLines{ProgressRule::Kind::PerLine, 1200, 1000, false};
+
+// The two Honeywell readers differ in their file and the quantity's column only.
+Profile honeywell(const char *window, const QString &folder, const char *name, int quantityColumn)
+{
+    return Profile{
+        .window = QLatin1String(window),
+        .caption = QStringLiteral("Trasferimento Dati Honeywell"),
+        .title = QStringLiteral("Programma di acquisizione Dati da terminalino HONEYWELL"),
+        .description = kKoramend,
+        .file = {folder, QLatin1String(name), QStringLiteral("File  %1 Dati Terminalino non esiste ...")},
+        .layout = {.record = 40, .codeColumn = 1, .codeWidth = 13, .quantityColumn = quantityColumn, .quantityWidth = 5},
+        .parse = parseFixed,
+        .lookup = normalised,
+        .notFound = entryNormalised,
+        .progress = kThousandOverLines,
+    };
+}
+
 } // namespace
 
 const Profile &pdt3100Profile()
 {
-    static const Profile p = [] {
-        Profile p;
-        p.window = QStringLiteral("trxpdt3100");
-        p.caption = QStringLiteral("Trasferimento Dati da PDT3100");
-        p.title = QStringLiteral("Programma di acquisizione Dati da terminalino SYMBOL  PDT3100");
-        p.description = kKoramend;
-        p.typeFrame = true;
-        p.file = {QStringLiteral("\\PDT3100\\"), QStringLiteral("dati.txt")};
-        p.layout = {.record = 40, .codeColumn = 18, .codeWidth = 13, .quantityColumn = 31, .quantityWidth = 6};
-        p.parse = parseFixed;
-        p.lookup = thirteenDigits;
-        p.notFound = entryLayoutsAB;
-        p.progress = {ProgressRule::Kind::PerLine, 15000, 15000, true};
-        return p;
-    }();
+    static const Profile p{
+        .window = QStringLiteral("trxpdt3100"),
+        .caption = QStringLiteral("Trasferimento Dati da PDT3100"),
+        .title = QStringLiteral("Programma di acquisizione Dati da terminalino SYMBOL  PDT3100"),
+        .description = kKoramend,
+        .typeFrame = true,
+        .file = {QStringLiteral("\\PDT3100\\"), QStringLiteral("dati.txt")},
+        .layout = {.record = 40, .codeColumn = 18, .codeWidth = 13, .quantityColumn = 31, .quantityWidth = 6},
+        .parse = parseFixed,
+        .lookup = thirteenDigits,
+        .notFound = entryLayoutsAB,
+        .progress = {ProgressRule::Kind::PerLine, 15000, 15000, true},
+    };
     return p;
 }
-
-namespace {
-
-// The two Honeywell readers differ in their file and the quantity's column only.
-Profile honeywell(const QString &window, const QString &folder, const QString &name, int quantityColumn)
-{
-    Profile p;
-    p.window = window;
-    p.caption = QStringLiteral("Trasferimento Dati Honeywell");
-    p.title = QStringLiteral("Programma di acquisizione Dati da terminalino HONEYWELL");
-    p.description = kKoramend;
-    p.file = {folder, name, QStringLiteral("File  %1 Dati Terminalino non esiste ...")};
-    p.layout = {.record = 40, .codeColumn = 1, .codeWidth = 13, .quantityColumn = quantityColumn, .quantityWidth = 5};
-    p.parse = parseFixed;
-    p.lookup = normalised;
-    p.notFound = entryNormalised;
-    p.progress = {ProgressRule::Kind::PerLine, 1200, 1000, false};
-    return p;
-}
-
-} // namespace
 
 const Profile &honeyProfile()
 {
     static const Profile p = honeywell(
-        QStringLiteral("trxhoney"),
+        "trxhoney",
         QStringLiteral("\\documents and settings\\administrator\\documenti\\id12197D00D3 my documents\\downloadscanning\\"),
-        QStringLiteral("ordi.dat"), 23);
+        "ordi.dat", 23);
     return p;
 }
 
 const Profile &honey2Profile()
 {
-    static const Profile p =
-        honeywell(QStringLiteral("trxhoney2"), QStringLiteral("\\krordini\\"), QStringLiteral("ordini.txt"), 18);
+    static const Profile p = honeywell("trxhoney2", QStringLiteral("\\krordini\\"), "ordini.txt", 18);
+    return p;
+}
+
+const Profile &vespariProfile()
+{
+    static const Profile p{
+        .window = QStringLiteral("trxvespari"),
+        .caption = QStringLiteral("Trasferimento Dati da PDT3100"),
+        .title = QStringLiteral("Programma di acquisizione Dati da terminalino VESPARINO"),
+        .description = kKoramend,
+        .typeFrame = true,
+        // The terminal's software names each file after its serial number; the first by name is read.
+        .file = {QStringLiteral("\\mc-controller\\"), QStringLiteral("38676*.*")},
+        .layout = {.record = 40, .codeColumn = 6, .codeWidth = 13, .quantityColumn = 27, .quantityWidth = 4},
+        .parse = parseFixed,
+        .lookup = thirteenDigitsTwelveOnly,
+        .notFound = entryLayoutsAB,
+        .progress = kThousandOverLines,
+    };
+    return p;
+}
+
+const Profile &memorx3Profile()
+{
+    static const Profile p{
+        .window = QStringLiteral("trxmemorx3"),
+        .caption = QStringLiteral("Trasferimento Dati da MEMORX3"),
+        .title = QStringLiteral("Programma di acquisizione Dati da terminalino MEMORX3"),
+        .description = kKoramend,
+        .file = {QStringLiteral("\\prova\\"), QStringLiteral("letture.csv")},
+        .layout = {.record = 25},
+        .parse = parseSemicolon,
+        .lookup = articleOrEan,
+        .notFound = entryStoreFlag,
+        .progress = kThousandOverLines,
+        .line = {.todayAsLineDate = true, .skipZeroQuantity = true},
+    };
+    return p;
+}
+
+const Profile &pdt6100Profile()
+{
+    static const Profile p{
+        .window = QStringLiteral("trxpdt6100"),
+        .caption = QStringLiteral("Trasferimento Dati da PDT3100"),
+        .title = QStringLiteral("Programma di acquisizione Dati da terminalino SYMBOL  PDT6100"),
+        .description = kKoramend,
+        .file = {QStringLiteral("\\pralo\\"), QStringLiteral("filedati.001")},
+        // Readings of 22 characters one after another from column 105: code 13, quantity 7, 2 not read.
+        .layout = {.codeColumn = 105, .codeWidth = 13, .quantityColumn = 118, .quantityWidth = 7, .slot = 22},
+        .parse = parseFixed,
+        .lookup = codeAsRead,
+        .notFound = entryOneLine,
+        .progress = {ProgressRule::Kind::OnePerReading, 1200, 0, false},
+    };
     return p;
 }
 

@@ -9,5 +9,8 @@ namespace brex::readers {
 const Profile &pdt3100Profile();   // trxpdt3100, key PDT3100
 const Profile &honeyProfile();     // trxhoney, key HONEY
 const Profile &honey2Profile();    // trxhoney2, key BHONEY
+const Profile &vespariProfile();   // trxvespari, key VESPARINO
+const Profile &memorx3Profile();   // trxmemorx3, key MEMORX3
+const Profile &pdt6100Profile();   // trxpdt6100, key PDT6100
 
 } // namespace brex::readers

@@ -9,7 +9,8 @@ namespace brex::readers {
 void registerWindows()
 {
     auto &registry = platform::windows();
-    for (const Profile *profile : {&pdt3100Profile(), &honeyProfile(), &honey2Profile()})
+    for (const Profile *profile : {&pdt3100Profile(), &honeyProfile(), &honey2Profile(), &vespariProfile(),
+                                   &memorx3Profile(), &pdt6100Profile()})
         registry.registerWindow(profile->window, [profile] { return ReaderWindow::create(*profile); });
 }
 

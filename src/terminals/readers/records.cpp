@@ -1,5 +1,7 @@
 #include "terminals/readers/records.h"
 
+#include <QRegularExpression>
+
 #include "core/values/numbers.h"
 #include "core/values/textfile.h"
 
@@ -74,17 +76,19 @@ void parseSemicolon(const QString &line, const RecordLayout &layout, QVector<Rea
         return;
     const QStringList fields = rec.split(QLatin1Char(';'));
     const QString code = fields.at(0);
-    if (!isCodeNumber(code))
+    const QString digits = code.trimmed();
+    if (digits.isEmpty() || !isCodeNumber(digits) || fieldNumber(digits) == 0)
         return;
-    const QString digits = withoutBlanks(code);
     Reading r;
     r.code = digits;
-    // The field as written decides: "0123456" (7 characters) is an article code, "80012345" an EAN.
+    // The field as written decides, blanks included: "0123456" (7 characters) is an article code.
     r.articleCode = code.size() <= 7;
-    if (fieldNumber(digits) == 0)
-        return;
-    if (fields.size() > 1 && isCodeNumber(fields.at(1).section(QLatin1Char('.'), 0, 0)))
-        r.quantity = fieldNumber(fields.at(1));
+    static const QRegularExpression number(QStringLiteral("^[0-9]+([.,][0-9]+)?$"));
+    const QString quantity = fields.size() > 1 ? fields.at(1).trimmed() : QString();
+    if (number.match(quantity).hasMatch())
+        r.quantity = fieldNumber(QString(quantity).replace(QLatin1Char(','), QLatin1Char('.')));
+    else
+        r.quantityUnread = true;
     out.append(r);
 }
 

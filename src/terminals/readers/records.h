@@ -23,6 +23,7 @@ struct Reading {
     double quantity = 0;   // packages, carried as a number from the file to the order line
     QString prefix;        // text standing before a code found by its content, printed with a not-found entry
     bool articleCode = false; // the code field is an article code rather than an EAN (terminals that say so)
+    bool quantityUnread = false; // the line has no quantity that can be read (a field missing or not a number)
 };
 
 // Where a reading stands in a line. Columns are 1-based characters.
@@ -43,9 +44,10 @@ using ParseFn = void (*)(const QString &line, const RecordLayout &layout, QVecto
 void parseFixed(const QString &line, const RecordLayout &layout, QVector<Reading> &out);
 
 // A line of fields separated by ";" inside the layout's record (the first `record` characters): field 1 the
-// code, field 2 the quantity. A heading (first six characters exactly "Codice") and a blank record give
-// nothing; so does a code that is no number or of value 0. A code of more than 7 characters is an EAN, of at
-// most 7 an article code. A record without a second field, or whose second field is no number, has quantity 0.
+// code, field 2 the quantity, further fields ignored. A heading (first six characters exactly "Codice") and a
+// blank record give nothing; so does a code that is no number or of value 0. A code field of more than 7
+// characters is an EAN, of at most 7 an article code (the code is its digits). A record without a second
+// field, or whose second field is no number, has quantity 0 and is marked as such.
 void parseSemicolon(const QString &line, const RecordLayout &layout, QVector<Reading> &out);
 
 // The reading found by its content: the code starts at the first run of eight digits (the prefix is what

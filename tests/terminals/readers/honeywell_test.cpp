@@ -67,16 +67,6 @@ TEST_F(Honeywell, TheCodeIsNormalisedThenLookedUpByItsChain)
     }
 }
 
-QString bars8(const QString &seven)
-{
-    QString code = seven;
-    return ean8(code);
-}
-QString bars13(const QString &twelve)
-{
-    QString code = twelve;
-    return ean13(code);
-}
 
 TEST_F(Honeywell, EachWindowReadsItsQuantityColumnAndListsWhatItDoesNotFind)
 {

@@ -20,11 +20,6 @@ QString pdtLine(const QString &code, const QString &quantity)
     return QStringLiteral("RIGA DI TESTA 01 ") + fitLeft(code, 13) + fitLeft(quantity, 6) + QStringLiteral("ZZZZ");
 }
 
-QString bars(const QString &twelve)
-{
-    QString code = twelve;
-    return ean13(code);
-}
 
 const QString kLead = QStringLiteral("Articolo non Trovato !!!!!!!  ->>");
 
@@ -108,8 +103,8 @@ TEST_F(Pdt3100, ReadingsBecomeLinesAndTheOthersArePrintedWithTheirLayout)
     // One document after the commit: layout A, then B twice.
     EXPECT_EQ(printer->documentCount(), 1);
     const QStringList expected = {
-        "C12|" + kLead + "  000003|", "B24|" + bars("800999999999") + "|E", "C12|000003|E",
-        "C12|" + kLead + "  000004|", "B24|" + kLead + "0000000000005|E", "B24|" + bars("000000000000") + "|E",
+        "C12|" + kLead + "  000003|", "B24|" + bars13("800999999999") + "|E", "C12|000003|E",
+        "C12|" + kLead + "  000004|", "B24|" + kLead + "0000000000005|E", "B24|" + bars13("000000000000") + "|E",
         "C12|000004|E",
         // (the empty bars of a blank code only move down a line: nothing is drawn)
         "C12|" + kLead + "  000005|", "B24|" + kLead + QString(13, u' ') + "|E", "C12|000005|E",

@@ -5,6 +5,7 @@
 
 #include "core/platform/printer_current.h"
 #include "core/platform/printer_recording.h"
+#include "core/values/ean.h"
 #include "core/values/textfile.h"
 #include "orders/orders_fixture.h"
 #include "terminals/readers/engine.h"
@@ -90,5 +91,17 @@ protected:
 
     platform::RecordingPrinter *printer = nullptr;
 };
+
+// Bar-code texts of a code, as the entries print them.
+inline QString bars13(const QString &twelve)
+{
+    QString code = twelve;
+    return ean13(code);
+}
+inline QString bars8(const QString &seven)
+{
+    QString code = seven;
+    return ean8(code);
+}
 
 } // namespace brex::readers::test
