@@ -11,15 +11,29 @@ namespace brex::core {
 RecordGridModel::RecordGridModel(QObject *parent) : QAbstractTableModel(parent) {}
 RecordGridModel::~RecordGridModel() = default;
 
-void RecordGridModel::query(const QString &dbPath, const QString &sql)
+void RecordGridModel::forgetEdits()
 {
-    beginResetModel();
     m_written.clear();
     m_headings.clear();
     m_locked.clear();
     m_pendingRow = -1;
     m_pending.clear();
     m_refused = false;
+}
+
+void RecordGridModel::show(db::DataSource source)
+{
+    beginResetModel();
+    forgetEdits();
+    m_source = std::move(source);
+    m_names = m_source.columnNames();
+    endResetModel();
+}
+
+void RecordGridModel::query(const QString &dbPath, const QString &sql)
+{
+    beginResetModel();
+    forgetEdits();
     m_source.setDatabaseName(dbPath);
     m_source.setRecordSource(sql);
     try {

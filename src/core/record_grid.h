@@ -41,6 +41,8 @@ public:
     // Points the source at the database and SQL text and reads every row. DbError on failure (the grid is then
     // empty). Texts written into cells, pending changes, headings and locks go: the grid shows the new rows.
     void query(const QString &dbPath, const QString &sql);
+    // Shows a data source already read (a work function's result) the same way.
+    void show(db::DataSource source);
     db::DataSource &source() { return m_source; }
     const db::DataSource &source() const { return m_source; }
 
@@ -134,6 +136,7 @@ signals:
 private:
     static quint64 key(int row, int column) { return (quint64(quint32(row)) << 32) | quint32(column); }
     void resetAll();
+    void forgetEdits(); // what belongs to the rows shown before a new query
 
     db::DataSource m_source;
     QStringList m_names; // the source's column names, kept at query (asked for every heading)

@@ -3,10 +3,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyle>
-#include <QTableWidget>
 
 #include "core/db/datasource.h"
 #include "core/form_helpers.h"
+#include "core/record_grid.h"
 #include "core/platform/messages.h"
 #include "core/platform/window_registry.h"
 #include "shop/sites.h"
@@ -22,10 +22,8 @@ using platform::windows;
 
 namespace {
 
-// Widths of the columns in pixels (the design's twips / 15): the row selector, then Codice, Descrizione,
-// Indirizzo, Città, codcliente.
+// Width of the row selector in pixels (the design's twips / 15).
 constexpr int kSelectorWidth = 200 / 15;
-constexpr int kColumnWidths[] = {800 / 15, 3200 / 15, 3500 / 15, 2000 / 15, 3000 / 15};
 
 } // namespace
 
@@ -51,8 +49,8 @@ sed02::sed02(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::sed02>(
     connect(ui->Command2, &QPushButton::clicked, this, &sed02::Command2_Click);
     connect(ui->Command3, &QPushButton::clicked, this, &sed02::Command3_Click);
     connect(ui->Command4, &QPushButton::clicked, this, &sed02::Command4_Click);
-    connect(ui->flex1, &QTableWidget::cellClicked, this, [this](int row, int) { flex1_Click(row); });
-    connect(ui->flex1, &QTableWidget::cellDoubleClicked, this, [this](int row, int) { flex1_DblClick(row); });
+    connect(ui->flex1, &core::RecordGrid::cellClicked, this, [this](int row, int) { flex1_Click(row); });
+    connect(ui->flex1, &core::RecordGrid::cellDoubleClicked, this, [this](int row, int) { flex1_DblClick(row); });
 }
 
 sed02::~sed02() = default;
@@ -67,34 +65,21 @@ void sed02::load()
 
 void sed02::requery()
 {
-    const db::DataSource list = openSiteList(core::perdat(), mod().parneg.codcli);
-    const QStringList columns = list.columnNames();
-    ui->flex1->clear();
-    ui->flex1->setColumnCount(int(columns.size()));
-    ui->flex1->setHorizontalHeaderLabels(columns);
-    ui->flex1->setRowCount(list.rowCount());
-    for (int r = 0; r < list.rowCount(); ++r)
-        for (int c = 0; c < columns.size(); ++c) {
-            const db::Value v = list.value(r, c);
-            ui->flex1->setItem(r, c, new QTableWidgetItem(db::isNull(v) ? QString() : db::displayText(v)));
-        }
+    ui->flex1->records()->show(openSiteList(core::perdat(), mod().parneg.codcli));
     vedo();
 }
 
 void sed02::vedo()
 {
-    for (int c = 0; c < ui->flex1->columnCount() && c < int(std::size(kColumnWidths)); ++c)
-        ui->flex1->setColumnWidth(c, kColumnWidths[c]);
+    // Codice, Descrizione, Indirizzo, Città, codcliente.
+    ui->flex1->setColumnWidthsTwips({800, 3200, 3500, 2000, 3000});
 }
 
 void sed02::flex1_Click(int row)
 {
     if (row < 0 || row >= ui->flex1->rowCount())
         return;
-    const QTableWidgetItem *code = ui->flex1->item(row, 0);
-    if (!code)
-        return;
-    const qint16 sedatt = qint16(code->text().toInt());
+    const qint16 sedatt = qint16(ui->flex1->records()->text(row, 0).toInt());
     core::databaseStep([sedatt] { chooseSite(core::perdat(), mod().parneg, sedatt); });
 }
 

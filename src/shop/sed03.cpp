@@ -3,10 +3,10 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QStyle>
-#include <QTableWidget>
 
 #include "core/db/datasource.h"
 #include "core/form_helpers.h"
+#include "core/record_grid.h"
 #include "shop/sites.h"
 #include "core/state/modulo1.h"
 #include "shop/store_settings.h"
@@ -26,7 +26,6 @@ void paintBase(QWidget *w, const QColor &colour)
 }
 
 constexpr int kSelectorWidth = 200 / 15;
-constexpr int kColumnWidths[] = {800 / 15, 3200 / 15, 3500 / 15, 2000 / 15};
 
 int keyOf(const QEvent *event)
 {
@@ -79,27 +78,13 @@ void sed03::load()
 
 void sed03::showSites(const QString &sql)
 {
-    db::DataSource list;
-    list.setDatabaseName(core::perdat());
-    list.setRecordSource(sql);
-    list.refresh();
-    const QStringList columns = list.columnNames();
-    ui->flex2->clear();
-    ui->flex2->setColumnCount(int(columns.size()));
-    ui->flex2->setHorizontalHeaderLabels(columns);
-    ui->flex2->setRowCount(list.rowCount());
-    for (int r = 0; r < list.rowCount(); ++r)
-        for (int c = 0; c < columns.size(); ++c) {
-            const db::Value v = list.value(r, c);
-            ui->flex2->setItem(r, c, new QTableWidgetItem(db::isNull(v) ? QString() : db::displayText(v)));
-        }
+    ui->flex2->records()->query(core::perdat(), sql);
     vedo2();
 }
 
 void sed03::vedo2()
 {
-    for (int c = 0; c < ui->flex2->columnCount() && c < int(std::size(kColumnWidths)); ++c)
-        ui->flex2->setColumnWidth(c, kColumnWidths[c]);
+    ui->flex2->setColumnWidthsTwips({800, 3200, 3500, 2000});
 }
 
 void sed03::chiaro()
@@ -134,8 +119,8 @@ void sed03::flex2_Enter()
     Parneg &pn = mod().parneg;
     const int row = ui->flex2->currentRow();
     const bool ok = core::databaseStep([&] {
-        if (row >= 0 && row < ui->flex2->rowCount() && ui->flex2->item(row, 0))
-            chooseSite(core::perdat(), pn, qint16(ui->flex2->item(row, 0)->text().toInt()));
+        if (row >= 0 && row < ui->flex2->rowCount())
+            chooseSite(core::perdat(), pn, qint16(ui->flex2->records()->text(row, 0).toInt()));
         refreshStoreName(core::perdat(), pn);
     });
     if (ok)

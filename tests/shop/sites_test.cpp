@@ -8,12 +8,12 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <gtest/gtest.h>
 
 #include "core/db/database.h"
 #include "core/db/recordset.h"
 #include "core/platform/window_registry.h"
+#include "core/record_grid.h"
 #include "shop/sites.h"
 #include "core/state/modulo1.h"
 #include "support/fixture.h"
@@ -91,18 +91,18 @@ protected:
     }
 
     // Row of the list whose "Codice" cell is `code`; -1 when none.
-    static int rowOf(QTableWidget *grid, int code)
+    static int rowOf(brex::core::RecordGrid *grid, int code)
     {
         for (int r = 0; r < grid->rowCount(); ++r)
-            if (grid->item(r, 0) && grid->item(r, 0)->text() == QString::number(code))
+            if (grid->records()->text(r, 0) == QString::number(code))
                 return r;
         return -1;
     }
-    static QStringList column(QTableWidget *grid, int c)
+    static QStringList column(brex::core::RecordGrid *grid, int c)
     {
         QStringList values;
         for (int r = 0; r < grid->rowCount(); ++r)
-            values.append(grid->item(r, c)->text());
+            values.append(grid->records()->text(r, c));
         return values;
     }
 
@@ -139,7 +139,7 @@ TEST_F(Sites, ANewSiteTakesTheHighestCodePlusOneAndADeletedHighestCodeIsGivenAga
     // Back in the list: choose site 6 and delete it; the next new site is 6 again.
     list = windows().find(QStringLiteral("sed02"));
     ASSERT_NE(list, nullptr);
-    auto *grid = child<QTableWidget>(list, "flex1");
+    auto *grid = child<brex::core::RecordGrid>(list, "flex1");
     const int row = rowOf(grid, 6);
     ASSERT_GE(row, 0);
     emit grid->cellClicked(row, 1);
@@ -166,10 +166,10 @@ TEST_F(Sites, TheListShowsTheStoresSitesByDescriptionAndAClickMakesOneCurrent)
     EXPECT_EQ(child<QLabel>(list, "Label3")->text(), QStringLiteral("Supermercato Rossi"));
     EXPECT_EQ(child<QPushButton>(list, "Command1")->toolTip(), QStringLiteral("Crea  Nuova Sede"));
 
-    auto *grid = child<QTableWidget>(list, "flex1");
+    auto *grid = child<brex::core::RecordGrid>(list, "flex1");
     QStringList headings;
     for (int c = 0; c < grid->columnCount(); ++c)
-        headings.append(grid->horizontalHeaderItem(c)->text());
+        headings.append(grid->heading(c));
     EXPECT_EQ(headings, (QStringList{"Codice", "Descrizione", "Indirizzo", "Città", "codcliente"}));
     EXPECT_EQ(column(grid, 1), (QStringList{"Centro", "Stazione"}));
     EXPECT_EQ(column(grid, 3), (QStringList{"Città Alta", "Milano"}));
@@ -205,7 +205,7 @@ TEST_F(Sites, ViewingWithoutAChosenSiteAsksToChooseOne)
 
     // With a site chosen the editor opens in place of the list.
     messages().clear();
-    emit child<QTableWidget>(list, "flex1")->cellClicked(0, 0);
+    emit child<brex::core::RecordGrid>(list, "flex1")->cellClicked(0, 0);
     child<QPushButton>(list, "Command2")->click();
     flushDeletes();
     EXPECT_TRUE(messages().records().isEmpty());
@@ -221,7 +221,7 @@ TEST_F(Sites, DeletionAsksFirstAndOnlyYesDeletes)
     addSite(1, 2, QStringLiteral("Stazione"));
     QWidget *list = openList();
     ASSERT_NE(list, nullptr);
-    auto *grid = child<QTableWidget>(list, "flex1");
+    auto *grid = child<brex::core::RecordGrid>(list, "flex1");
     emit grid->cellClicked(rowOf(grid, 2), 0);
 
     // No: nothing happens.
@@ -267,7 +267,7 @@ TEST_F(Sites, ADoubleClickOpensTheEditorBesideTheListWhichComesBackToTheFrontAft
     addSite(1, 2, QStringLiteral("Stazione"));
     QWidget *list = openList();
     ASSERT_NE(list, nullptr);
-    auto *grid = child<QTableWidget>(list, "flex1");
+    auto *grid = child<brex::core::RecordGrid>(list, "flex1");
     emit grid->cellDoubleClicked(rowOf(grid, 2), 1);
     QWidget *editor = windows().find(QStringLiteral("sed01"));
     ASSERT_NE(editor, nullptr);
@@ -446,7 +446,7 @@ TEST_F(Sites, TheSearchListsTheStoresSitesAndEnterOnARowMakesItCurrent)
     EXPECT_EQ(mod().parneg.sedatt, 0);
     EXPECT_EQ(child<QLineEdit>(search, "codcw")->text(), QStringLiteral("1"));
     EXPECT_EQ(child<QLineEdit>(search, "descli2w")->text(), QStringLiteral("Supermercato Rossi"));
-    auto *grid = child<QTableWidget>(search, "flex2");
+    auto *grid = child<brex::core::RecordGrid>(search, "flex2");
     EXPECT_EQ(column(grid, 1), (QStringList{"Centro", "Porto vecchio", "Stazione"}));
 
     child<QLineEdit>(search, "ricsedw")->setText(QStringLiteral("2"));
@@ -476,7 +476,7 @@ TEST_F(Sites, ATypedTextWithWildcardsOrQuotesIsSearchedLiterally)
     addSite(1, 2, QStringLiteral("Lago"));
     QWidget *search = windows().open(QStringLiteral("sed03"));
     ASSERT_NE(search, nullptr);
-    auto *grid = child<QTableWidget>(search, "flex2");
+    auto *grid = child<brex::core::RecordGrid>(search, "flex2");
     auto *ricdesw = child<QLineEdit>(search, "ricdesw");
     for (const char *typed : {"'A", "[nord]", "*"}) {
         SCOPED_TRACE(typed);
