@@ -40,7 +40,6 @@ const QStringList &placeholderWindowNames()
     static const QStringList names = {
         // terminal link and standard readers
         QStringLiteral("Ord06"), QStringLiteral("Ord06a"), QStringLiteral("Ord06b"), QStringLiteral("Ord06c"),
-        QStringLiteral("trxpdtxxx"), QStringLiteral("trxALLEGRO"),
         // transmission
         QStringLiteral("trxord"), QStringLiteral("trxord2"), QStringLiteral("Trxvar"), QStringLiteral("arc03"),
         // price-list download and import

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "core/db/database.h"
+#include "core/db/open_source.h"
+#include "core/db/sqlquote.h"
 #include "core/db/recordset.h"
 #include "core/db/set_aside.h"
 #include "core/db/transaction.h"
@@ -22,23 +24,37 @@ constexpr int kMaxLines = 32767;
 
 class Bar {
 public:
-    Bar(const ProgressRule &rule, int lines)
-        : m_rule(rule), m_step(rule.kind == ProgressRule::Kind::PerLine ? progressStep(rule.numerator, lines) : 1)
+    Bar(const ProgressRule &rule, int lines) : m_rule(rule)
     {
+        switch (rule.kind) {
+        case ProgressRule::Kind::PerLine:
+            m_step = progressStep(rule.numerator, lines);
+            break;
+        case ProgressRule::Kind::OnePerReading:
+            m_step = 1;
+            break;
+        case ProgressRule::Kind::Fractional:
+            m_step = lines > 0 ? double(rule.numerator) / double(lines) : 0;
+            break;
+        }
     }
 
     int advance()
     {
+        if (m_rule.kind == ProgressRule::Kind::Fractional) {
+            m_counter = double(roundHalfEven(m_counter + m_step));
+            return m_counter > m_rule.maximum ? 0 : int(m_counter);
+        }
         if (m_rule.wrap && m_counter + m_step > m_rule.maximum)
             m_counter = m_step;
         m_counter += m_step;
-        return int(std::clamp<qint64>(m_counter, 0, m_rule.maximum));
+        return int(std::clamp<double>(m_counter, 0, m_rule.maximum));
     }
 
 private:
     ProgressRule m_rule;
-    qint64 m_step;
-    qint64 m_counter = 0; // wide: a long file never wraps it round
+    double m_step = 0;
+    double m_counter = 0; // wide: a long file never wraps it round
 };
 
 // The readings file goes aside before the commit, recorded in the same transaction, and is removed after it:
@@ -104,6 +120,48 @@ void writeLine(db::Recordset &rows, RunContext &run, const Reading &reading, con
 }
 
 } // namespace
+
+void splitByArticleType(RunContext &run)
+{
+    const RunRequest &rq = run.request;
+    const qint32 first = run.result.number;
+    int count = 1;
+    qint32 last = first;
+    db::Recordset rows = run.database->openTable(QStringLiteral("movimenti"));
+    for (int type : {2, 3}) {
+        db::DataSource moved = db::openSource(
+            rq.dbPath, QStringLiteral("SELECT * FROM movimenti WHERE bannoc = ") + db::sqlNumber(rq.year)
+                           + QStringLiteral(" and bnumer = ") + db::sqlNumber(first) + QStringLiteral(" and bflag1 = ")
+                           + db::sqlNumber(type) + QStringLiteral(" ORDER BY bns"));
+        if (moved.recordCount() == 0)
+            continue;
+        // Taken like the first order's number: nothing written meanwhile by another window is overwritten.
+        const qint32 number = orders::nextOrderNumber(rq.dbPath, rq.year);
+        writeHeader(run.database, run, number);
+        ++count;
+        last = number;
+        int bns = 0;
+        for (moved.moveFirst(); !moved.eof();) {
+            const double quantity = moved.field(QStringLiteral("quantita")).toDouble();
+            const double pack = moved.field(QStringLiteral("imballo")).toDouble();
+            const Currency price = db::toCurrency(moved.field(QStringLiteral("prezzo")));
+            rows.addNew();
+            rows.setField(QStringLiteral("bannoc"), rq.year);
+            rows.setField(QStringLiteral("bnumer"), number);
+            rows.setField(QStringLiteral("bns"), ++bns);
+            rows.setField(QStringLiteral("bdator"), rq.now.date());
+            for (const char *field : {"articoli", "unitam", "imballo", "prezzo", "quantita", "descrizione", "iva",
+                                      "eanrig", "bflag1"})
+                rows.setField(QLatin1String(field), moved.field(QLatin1String(field)));
+            rows.setField(QStringLiteral("Colli"), quantity * pack);
+            rows.setField(QStringLiteral("totrig"), (price * (quantity * pack)).toDouble());
+            rows.update();
+            moved.deleteCurrent();
+            moved.moveNext();
+        }
+    }
+    run.result.message = QStringLiteral("Sono stati creati Nr. %1 Ordini dal Nr.%2 al Nr.%3").arg(count).arg(first).arg(last);
+}
 
 int progressStep(int numerator, int lines)
 {

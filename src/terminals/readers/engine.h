@@ -29,8 +29,10 @@ struct FileRule {
 
 struct ProgressRule {
     enum class Kind {
-        PerLine,      // the step (numerator / lines, halves to even) added for each reading
-        OnePerReading // 1 for each reading
+        PerLine,       // the step (numerator / lines, halves to even) added for each reading
+        OnePerReading, // 1 for each reading
+        Fractional     // the step (numerator / lines) kept with its fraction; the counter is rounded after each
+                       // reading, and the bar shows 0 once the counter is past its end
     };
     Kind kind = Kind::PerLine;
     int maximum = 1200;     // the bar's range is 0 to maximum
@@ -128,6 +130,12 @@ struct RunContext {
 // (or written to the not-found file). `progress` receives the bar's value (within its range).
 RunResult runReader(const Profile &profile, const RunRequest &request, platform::Printer &printer,
                     const std::function<void(int)> &progress = {});
+
+// Finishing work: the lines of article type 2, then those of type 3, move from the order into new orders of
+// their own (numbered the year's highest + 1 inside the run's transaction, with a header even when the first
+// order has none; lines numbered from 1 in their order, dated the day of the run, pieces and amount worked out
+// afresh). The result's message tells how many orders there are and their numbers.
+void splitByArticleType(RunContext &run);
 
 // The bar's step for a file of that many lines: numerator / lines, halves to even; 0 for no line.
 int progressStep(int numerator, int lines);

@@ -1,6 +1,8 @@
 #include "terminals/readers/lookups.h"
 
 #include "core/db/database.h"
+#include "core/db/open_source.h"
+#include "core/db/sqlquote.h"
 #include "core/values/numbers.h"
 #include "core/values/textfile.h"
 
@@ -100,7 +102,7 @@ Lookup standardChain(Tables &tables, const Reading &reading, bool elevenDigits, 
 // ---- Tables ------------------------------------------------------------------------------------------------
 
 Tables::Tables(const std::shared_ptr<db::Database> &database)
-    : m_eans(database->openTable(QStringLiteral("codean"))),
+    : m_dbPath(database->windowsPath()), m_eans(database->openTable(QStringLiteral("codean"))),
       m_byCode(database->openTable(QStringLiteral("codean"))),
       m_articles(database->openTable(QStringLiteral("articolo")))
 {
@@ -123,6 +125,17 @@ std::optional<QString> Tables::eanOfArticle(qint64 code)
     if (m_byCode.noMatch())
         return std::nullopt;
     return m_byCode.field(QStringLiteral("eanare")).toString();
+}
+
+std::optional<qint64> Tables::articleOfOwnEan(const QString &ean)
+{
+    // First by rowid, so a run always picks the same of two articles sharing an EAN.
+    const db::DataSource rows = db::openSource(
+        m_dbPath, QStringLiteral("SELECT [codart] FROM articolo where ea1art = ") + db::sqlText(ean)
+                      + QStringLiteral(" ORDER BY rowid"));
+    if (rows.recordCount() == 0)
+        return std::nullopt;
+    return rows.value(0, 0).toLongLong();
 }
 
 std::optional<Article> Tables::article(qint64 code)
@@ -222,6 +235,32 @@ Lookup articleOrEan(Tables &tables, const Reading &reading)
     }
     if (reading.quantityUnread && l.outcome == Outcome::Found)
         l.outcome = Outcome::NoArticle;
+    return l;
+}
+
+Lookup threeStep(Tables &tables, const Reading &reading)
+{
+    Lookup l;
+    if (!isCodeNumber(reading.code) || wholeValue(reading.code) == 0) {
+        l.code = fitLeft(reading.code, 13);
+        l.outcome = Outcome::NoCode;
+        return l;
+    }
+    l.code = thirteen(wholeValue(reading.code));
+    if (const auto byEan = tables.articleOfEan(l.code)) {
+        l.articleCode = *byEan;
+    } else if (const auto own = tables.articleOfOwnEan(l.code)) {
+        l.articleCode = *own;
+    } else {
+        const qint64 candidate = wholeValue(l.code.left(12));
+        const auto e = candidate == 0 ? std::nullopt : tables.eanOfArticle(candidate);
+        if (e) {
+            l.articleCode = candidate;
+            l.code = fitLeft(*e, 13);
+        }
+    }
+    l.lineEan = l.code;
+    settle(tables, l);
     return l;
 }
 

@@ -40,10 +40,13 @@ public:
     std::optional<qint64> articleOfEan(const QString &ean);
     // `eanare` of the first `codean` row of that article (index codare).
     std::optional<QString> eanOfArticle(qint64 code);
+    // `codart` of the first article whose own EAN (`ea1art`) is that code (no index: the table is read).
+    std::optional<qint64> articleOfOwnEan(const QString &ean);
     // The article (index primary); nothing for a code that cannot be an article's (0, negative, beyond 32 bits).
     std::optional<Article> article(qint64 code);
 
 private:
+    QString m_dbPath;
     db::Recordset m_eans;     // codean by keyean
     db::Recordset m_byCode;   // codean by codare
     db::Recordset m_articles; // articolo by primary
@@ -94,5 +97,10 @@ Lookup normalised(Tables &tables, const Reading &reading);
 // value (an article code reached that way with no EAN row keeps a blank line EAN); an article code above
 // 999,999,999 is none. A reading whose quantity cannot be read is listed, never ordered.
 Lookup articleOrEan(Tables &tables, const Reading &reading);
+
+// Three lookups of the code made 13 digits: the EAN map; the articles' own EAN; the article code of its first
+// 12 digits, whose first EAN becomes the code. No bound on the article code. A code field that is no number is
+// not looked up (its 13 characters as read are the code listed).
+Lookup threeStep(Tables &tables, const Reading &reading);
 
 } // namespace brex::readers

@@ -85,6 +85,13 @@ void entryOneLine(const Reading &reading, const Lookup &, const EntryContext &, 
     notFound.printed.append({{false, leadText(reading.quantity) + reading.prefix, false}, {true, bars, true}});
 }
 
+void entryFileLine(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound)
+{
+    if (context.stpnot != 1 || (lookup.outcome == Outcome::NoCode && reading.quantity == 0))
+        return;
+    notFound.fileLines.append(notFoundFileLine(lookup.code, reading.quantity));
+}
+
 bool printEntries(platform::Printer &printer, const QVector<Entry> &entries, QString *error)
 {
     if (entries.isEmpty())

@@ -71,6 +71,10 @@ void entryStoreFlag(const Reading &reading, const Lookup &lookup, const EntryCon
 // EAN-13 bars of the code's first 12 characters (zeros filled in on the left of a shorter code).
 void entryOneLine(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound);
 
+// A line of the not-found file, only when the store lists the readings not found (stpnot 1): a reading without
+// article code only when its quantity is not 0; a code whose article is missing always.
+void entryFileLine(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound);
+
 // Prints the entries as one document on the printer; nothing at all when there are none. False when the
 // printer failed (*error: its text).
 bool printEntries(platform::Printer &printer, const QVector<Entry> &entries, QString *error);

@@ -122,4 +122,46 @@ const Profile &pdt6100Profile()
     return p;
 }
 
+const Profile &pdtxxxProfile()
+{
+    static const Profile p{
+        .window = QStringLiteral("trxpdtxxx"),
+        .caption = QStringLiteral("Trasferimento Dati "),
+        .title = QStringLiteral("Programma di acquisizione Dati da terminalino"),
+        .description = QStringLiteral("KORAMEND"),
+        .file = {QStringLiteral("\\pralo\\"), QStringLiteral("ordine.txt")},
+        // The code is found by its content (the first run of eight digits), the quantity right after it.
+        .layout = {.codeWidth = 13, .quantityWidth = 6},
+        .parse = parseLocated,
+        .lookup = codeAsRead,
+        .notFound = entryOneLine,
+        .progress = {ProgressRule::Kind::Fractional, 1200, 1200, false},
+        .line = {.todayAsLineDate = true, .articleType = true, .headerKind = 1},
+        .finish = splitByArticleType,
+    };
+    return p;
+}
+
+const Profile &allegroProfile()
+{
+    static const Profile p{
+        .window = QStringLiteral("trxALLEGRO"),
+        .caption = QStringLiteral("Trasferimento Dati Terminale Allegro"),
+        .title = QStringLiteral("Programma di acquisizione Dati da terminalino ALLEGRO-BUNA"),
+        .description = QStringLiteral("TARVO SRL"),
+        .showsPath = true,
+        .centred = true,
+        .file = {QStringLiteral("\\MC3000\\dati\\"), QStringLiteral("*.txt")},
+        // The line as read: code in columns 24-36, quantity in 44-49.
+        .layout = {.codeColumn = 24, .codeWidth = 13, .quantityColumn = 44, .quantityWidth = 6},
+        .parse = parseFixed,
+        .lookup = threeStep,
+        .notFound = entryFileLine,
+        .notFoundFile = true,
+        .notFoundFolder = QStringLiteral("C:\\brex\\"),
+        .progress = kThousandOverLines,
+    };
+    return p;
+}
+
 } // namespace brex::readers

@@ -12,5 +12,7 @@ const Profile &honey2Profile();    // trxhoney2, key BHONEY
 const Profile &vespariProfile();   // trxvespari, key VESPARINO
 const Profile &memorx3Profile();   // trxmemorx3, key MEMORX3
 const Profile &pdt6100Profile();   // trxpdt6100, key PDT6100
+const Profile &pdtxxxProfile();    // trxpdtxxx, key XXXXX
+const Profile &allegroProfile();   // trxALLEGRO, key ALLEGRO
 
 } // namespace brex::readers

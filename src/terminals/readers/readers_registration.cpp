@@ -10,7 +10,7 @@ void registerWindows()
 {
     auto &registry = platform::windows();
     for (const Profile *profile : {&pdt3100Profile(), &honeyProfile(), &honey2Profile(), &vespariProfile(),
-                                   &memorx3Profile(), &pdt6100Profile()})
+                                   &memorx3Profile(), &pdt6100Profile(), &pdtxxxProfile(), &allegroProfile()})
         registry.registerWindow(profile->window, [profile] { return ReaderWindow::create(*profile); });
 }
 

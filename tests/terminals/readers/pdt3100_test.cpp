@@ -28,9 +28,7 @@ protected:
     void SetUp() override
     {
         ReadersTest::SetUp();
-        addArticleRow({{"codart", 123456}, {"desart", "ACQUA NATURALE"}, {"umart", "CT"}, {"imbart", 6},
-                       {"przart", 2.5}, {"ivart", 22}});
-        addEan(kAcqua, 123456);
+        addAcqua(QStringLiteral("ACQUA NATURALE"));
         addEan(QStringLiteral("8001234567880"), 123456);
         // An article with nothing but its code: its line gets blanks and zeros.
         addArticleRow({{"codart", 123}, {"imbart", 12}});

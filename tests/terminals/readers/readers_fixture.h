@@ -55,6 +55,13 @@ protected:
         brex::test::addRow(kDb, QStringLiteral("codean"), {{"eanare", ean}, {"codare", article}});
     }
     void addArticleRow(const brex::test::Fields &fields) { brex::test::addRow(kDb, QStringLiteral("articolo"), fields); }
+    // The article most tests read: 123456 "ACQUA", 6 pieces a package at 2,50, VAT 22, EAN 8001234567897.
+    void addAcqua(const QString &description = QStringLiteral("ACQUA"))
+    {
+        addArticleRow({{"codart", 123456}, {"desart", description}, {"umart", "CT"}, {"imbart", 6}, {"przart", 2.5},
+                       {"ivart", 22}});
+        addEan(QStringLiteral("8001234567897"), 123456);
+    }
 
     // A run as the window starts it: today's date, the proposed number, "Primo Libero" ticked.
     RunRequest request(const QString &readingsPath) const

@@ -21,9 +21,7 @@ protected:
     void SetUp() override
     {
         ReadersTest::SetUp();
-        addArticleRow({{"codart", 123456}, {"desart", "ACQUA"}, {"umart", "CT"}, {"imbart", 6}, {"przart", 2.5},
-                       {"ivart", 22}});
-        addEan(QStringLiteral("8001234567897"), 123456);
+        addAcqua();
         addArticleRow({{"codart", 654321}, {"desart", "OLIO"}, {"umart", "PZ"}, {"imbart", 1}, {"przart", 4},
                        {"ivart", 4}});
         addEan(QStringLiteral("8000000654321"), 654321);
