@@ -26,7 +26,7 @@ QString pricelistWhere(const QString &gesatt)
 
 QString pricelistDescriptionWhere(const QString &typed, const QString &gesatt)
 {
-    if (typed.isEmpty())
+    if (db::withoutNul(typed).isEmpty())
         return QStringLiteral(" WHERE   tipges= ") + db::sqlText(gesatt) + QLatin1Char(' ');
     return QStringLiteral(" WHERE  desart  like '*") + db::sqlLikePattern(typed) + QStringLiteral("*' and tipges= ")
            + db::sqlText(gesatt) + QLatin1Char(' ');
@@ -119,7 +119,7 @@ QString priceListDescription(const QString &dbPath, const QString &lisatt)
 
 std::optional<qint32> articleByEanPart(const QString &dbPath, const QString &typed)
 {
-    if (typed.isEmpty())
+    if (db::withoutNul(typed).isEmpty())
         return std::nullopt;
     db::DataSource map;
     map.setDatabaseName(dbPath);

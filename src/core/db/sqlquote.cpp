@@ -5,9 +5,18 @@
 
 namespace brex::db {
 
+QString withoutNul(const QString &text)
+{
+    if (!text.contains(QChar(u'\0')))
+        return text;
+    QString t = text;
+    t.remove(QChar(u'\0'));
+    return t;
+}
+
 QString sqlText(const QString &text)
 {
-    QString t = text;
+    QString t = withoutNul(text);
     t.replace(u'\'', QStringLiteral("''"));
     return u'\'' + t + u'\'';
 }
@@ -28,6 +37,8 @@ QString sqlLikePattern(const QString &typed)
             break;
         case u'\'':
             out += QStringLiteral("''");
+            break;
+        case u'\0':
             break;
         default:
             out += c;

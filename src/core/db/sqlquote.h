@@ -9,6 +9,10 @@
 
 namespace brex::db {
 
+// Every helper drops NUL characters (a NUL pasted into a search box): SQLite would end the statement's text
+// there and fail on an unterminated literal. The value is searched as if the NUL had never been typed.
+QString withoutNul(const QString &text);
+
 // A quoted text literal: L'OLIO -> 'L''OLIO'.
 QString sqlText(const QString &text);
 
