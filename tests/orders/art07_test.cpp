@@ -111,7 +111,6 @@ TEST_F(Art07Test, OpensOnTheWarehouseArticlesWithTheArticlesAlreadyOrderedMarked
     addLine(2024, 3, {.bns = 1, .article = 10, .unit = "CT", .price = 2, .packages = 4});
     addLine(2024, 4, {.bns = 1, .article = 10, .unit = "CT", .price = 2, .packages = 5});
     addLine(2023, 9, {.bns = 1, .article = 20, .unit = "CT", .price = 2, .packages = 8}); // another year
-    brex::test::execRaw(kDb, QStringLiteral("UPDATE movimenti SET bflag3 = 0 WHERE bannoc = 2024 or bannoc = 2023"));
     addLine(2024, 5, {.bns = 1, .article = 30, .unit = "CT", .price = 2, .packages = 6});
     brex::test::execRaw(kDb, QStringLiteral("UPDATE movimenti SET bflag3 = -1 WHERE bnumer = 5"));
     brex::test::execRaw(kDb, QStringLiteral("UPDATE articolo SET quantiuo = 9 WHERE codart = 50"));

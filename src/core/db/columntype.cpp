@@ -372,7 +372,8 @@ bool toStorage(const Value &value, const ColumnType &type, QVariant *stored, QSt
 {
     const Shape s = shapeOf(value);
     if (s == Shape::Null) {
-        *stored = QVariant();
+        // A yes/no field is never Null: writing Null stores false, as the engine did.
+        *stored = type.kind == ColumnType::YesNo ? QVariant(qint64(0)) : QVariant();
         return true;
     }
     switch (type.kind) {
@@ -573,7 +574,7 @@ Value wholeValue(qint64 v)
 Value fromStorage(const QVariant &stored, const ColumnType &type)
 {
     if (!stored.isValid())
-        return Value();
+        return type.kind == ColumnType::YesNo ? Value(0) : Value(); // an older database's row not yet mended
     const int id = stored.metaType().id();
     const bool isInt = id == QMetaType::LongLong || id == QMetaType::Int;
     const bool isReal = id == QMetaType::Double;

@@ -326,7 +326,15 @@ void DataSource::update()
     if (mode == Private::Adding) {
         const Source &src = p->singleTable();
         const QString table = src.info->name;
-        const auto values = assignments(table);
+        auto values = assignments(table);
+        // A new row's yes/no fields read false, also in a table of an older database that declares no default.
+        for (const ColumnInfo &col : src.info->columns) {
+            if (col.type.kind != ColumnType::YesNo)
+                continue;
+            if (std::none_of(values.begin(), values.end(),
+                             [&](const auto &a) { return a.first.compare(col.name, Qt::CaseInsensitive) == 0; }))
+                values.emplace_back(col.name, QVariant(qint64(0)));
+        }
         QString sql;
         if (values.empty()) {
             sql = QStringLiteral("INSERT INTO ") + quoteName(table) + QStringLiteral(" DEFAULT VALUES");

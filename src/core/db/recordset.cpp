@@ -296,6 +296,13 @@ void Recordset::addNew()
     p->mode = Private::Adding;
     p->pending.assign(p->table->columns.size(), QVariant());
     p->isSet.assign(p->table->columns.size(), 0);
+    // A new row's yes/no fields read false, also in a table of an older database that declares no default.
+    for (size_t c = 0; c < p->table->columns.size(); ++c) {
+        if (p->table->columns[c].type.kind == ColumnType::YesNo) {
+            p->pending[c] = QVariant(qint64(0));
+            p->isSet[c] = 1;
+        }
+    }
 }
 
 void Recordset::edit()

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/db/database.h"
+#include "core/db/database_p.h"
 #include "core/db/set_aside.h"
 
 namespace brex::db {
@@ -152,6 +153,29 @@ QStringList inserisco_nuovi_campi(const QString &perdat)
     // being repeated after a crash.
     if (findName(db->tableNames(), QString::fromLatin1(kImportedFilesTable)).isEmpty())
         run(importedFilesTableDdl());
+
+    // A yes/no field is never Null; databases written by earlier versions hold Null where a line was made
+    // without one, which a test such as "bflag3 = 0" never finds. Each such column is mended in place.
+    for (const QString &table : db->tableNames()) {
+        db->d()->checkSchema();
+        const auto info = db->d()->table(table);
+        if (!info || info->isView)
+            continue;
+        for (const detail::ColumnInfo &col : info->columns) {
+            if (col.type.kind != detail::ColumnType::YesNo)
+                continue;
+            const QString column = QStringLiteral("[") + col.name + QStringLiteral("]");
+            bool hasNull = false;
+            {
+                detail::Statement st(db->d(), QStringLiteral("SELECT 1 FROM [") + table + QStringLiteral("] WHERE ")
+                                                  + column + QStringLiteral(" IS NULL LIMIT 1"));
+                hasNull = st.step();
+            }
+            if (hasNull)
+                run(QStringLiteral("UPDATE [") + table + QStringLiteral("] SET ") + column + QStringLiteral(" = 0 WHERE ")
+                    + column + QStringLiteral(" IS NULL"));
+        }
+    }
     return executed;
 }
 

@@ -30,7 +30,9 @@ const std::array<UpgradeEntry, 60> &upgradeList();
 //        "create table [unita] ([codice] text(2)) "
 //   2. each listed column that its table lacks (same comparison) is added:
 //        "alter table unita add [descrizione] text(20)"
-//   3. the program's own tables that the database lacks (the record of imported files, set_aside.h).
+//   3. the program's own tables that the database lacks (the record of imported files, set_aside.h);
+//   4. every yes/no column holding Null gets false there, as the engine never held Null in one:
+//        "UPDATE [movimenti] SET [bflag3] = 0 WHERE [bflag3] IS NULL"
 // Returns the statements executed, in order (none on an up-to-date database).
 // A statement the engine refuses ends the upgrade with UpgradeError, which names the database file and the
 // statement; the statements executed before it stay in effect. A database that cannot be opened: DbError.

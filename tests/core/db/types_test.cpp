@@ -134,7 +134,34 @@ TEST_F(TypesTest, NumbersYesNoAndCurrency)
     ds.setDatabaseName(database->windowsPath());
     ds.setRecordSource(QStringLiteral("SELECT * FROM articolo WHERE attivo = 0"));
     ds.refresh();
-    EXPECT_EQ(ds.rowCount(), 1);
+    // Every row but the three written true: those that never set the field read false too.
+    EXPECT_EQ(QString::number(ds.rowCount() + 3) + QStringLiteral(" (integer)"),
+              rawText(database, "SELECT count(*) FROM articolo"));
+    // Never Null, even in a column declared without a default: Null stores false, and a new row, through a
+    // table or a query, reads false where nothing was written.
+    EXPECT_EQ(roundTrip(QStringLiteral("attivo"), Value()), QVariant(0));
+    EXPECT_EQ(stored(QStringLiteral("attivo")), QStringLiteral("0 (integer)"));
+    {
+        Recordset rs = database->openTable(QStringLiteral("articolo"));
+        rs.addNew();
+        rs.setField(QStringLiteral("codart"), 900);
+        rs.update();
+        DataSource added;
+        added.setDatabaseName(database->windowsPath());
+        added.setRecordSource(QStringLiteral("SELECT codart FROM articolo"));
+        added.refresh();
+        added.addNew();
+        added.setField(QStringLiteral("codart"), 901);
+        added.update();
+    }
+    EXPECT_EQ(rawText(database, "SELECT count(*) FROM articolo WHERE codart >= 900 AND attivo = 0"),
+              QStringLiteral("2 (integer)"));
+    rawExec(database, "UPDATE articolo SET attivo = NULL WHERE codart = 900");
+    DataSource unmended; // a row an older version left Null, before the start-up mends it
+    unmended.setDatabaseName(database->windowsPath());
+    unmended.setRecordSource(QStringLiteral("SELECT * FROM articolo WHERE codart = 900"));
+    unmended.refresh();
+    EXPECT_EQ(unmended.field(QStringLiteral("attivo")), QVariant(0));
 
     // Null in, Null out; a text keeps its trailing blanks.
     EXPECT_TRUE(isNull(roundTrip(QStringLiteral("desart"), Value())));

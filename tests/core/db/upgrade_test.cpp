@@ -200,6 +200,28 @@ TEST_F(Upgrade, MissingTablesAndColumnsOneByOne)
     EXPECT_EQ(collation, QString::fromLatin1(brex::db::kTextCollation));
 }
 
+TEST_F(Upgrade, YesNoFieldsLeftNullByAnOlderVersionReadFalse)
+{
+    // An older database: the flag without a default, lines written with it Null, one line sent.
+    brex::test::dropColumn(kMain, u"movimenti"_qs, u"bflag3"_qs);
+    brex::test::execRaw(kMain, u"ALTER TABLE movimenti ADD COLUMN bflag3 yesno"_qs);
+    brex::test::execRaw(kMain, u"INSERT INTO movimenti (bannoc, bnumer, bns) VALUES (2024, 1, 1), (2024, 1, 2)"_qs);
+    brex::test::execRaw(kMain, u"INSERT INTO movimenti (bannoc, bnumer, bns, bflag3) VALUES (2024, 1, 3, -1)"_qs);
+
+    EXPECT_EQ(inserisco_nuovi_campi(kMain),
+              QStringList{u"UPDATE [movimenti] SET [bflag3] = 0 WHERE [bflag3] IS NULL"_qs});
+    EXPECT_EQ(inserisco_nuovi_campi(kMain), QStringList());
+
+    auto db = Database::open(kMain);
+    sqlite3_stmt *st = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db->handle(), "SELECT bflag3 FROM movimenti ORDER BY bns", -1, &st, nullptr), SQLITE_OK);
+    QStringList stored;
+    while (sqlite3_step(st) == SQLITE_ROW)
+        stored << (sqlite3_column_type(st, 0) == SQLITE_NULL ? u"Null"_qs : QString::number(sqlite3_column_int(st, 0)));
+    sqlite3_finalize(st);
+    EXPECT_EQ(stored, (QStringList{u"0"_qs, u"0"_qs, u"-1"_qs}));
+}
+
 TEST_F(Upgrade, NamesDifferingInCaseOrSurroundingBlanksArePresent)
 {
     // Tables and columns stored under other spellings count as the listed ones: nothing is created twice.

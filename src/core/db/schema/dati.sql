@@ -5,7 +5,7 @@
 -- Declared types are the Jet type words; the database layer reads and writes every value by them
 -- (text(n) keeps trailing blanks and refuses longer texts, long/int/short/byte/counter are whole
 -- numbers, single/double floating point, currency four decimals, date the stored date text,
--- yesno -1/0). Text columns whose width nothing in the program fixes are text(255).
+-- yesno -1/0 and never Null: NOT NULL DEFAULT 0, as a Jet yes/no field). Text columns whose width nothing in the program fixes are text(255).
 -- Every text column compares like Jet: case-insensitive, trailing blanks ignored.
 --
 -- No index is unique: the program keeps its keys unique by looking a row up before it adds one
@@ -148,7 +148,7 @@ CREATE TABLE movimenti (
     desfor       text(255) COLLATE @TEXT@,
     bflag1       short,
     bflag2       short,
-    bflag3       yesno,
+    bflag3       yesno NOT NULL DEFAULT 0,
     note         text(255) COLLATE @TEXT@,
     des50        text(50) COLLATE @TEXT@
 );
