@@ -1,7 +1,7 @@
 // How much the reader engine costs against SQLite itself: a readings file of 30,000 lines (the PDT3100 record)
 // against a price list of 50,000 articles, each reading an EAN of the map, turned into one order
-//   a) through the engine (the terminal's profile, the record sets' seeks and inserts, one transaction, the
-//      readings file set aside and removed),
+//   a) through the engine (the terminal's profile, the database layer's bulk lookups and inserts, one
+//      transaction, the readings file set aside and removed),
 //   b) through plain prepared statements on one SQLite connection: the same file read, the same two lookups
 //      per reading (EAN map, then article) and the same insert, in one transaction.
 // Both run on copies of one database made from the shipped schema. The goal is (a) within twice (b).

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/db/bulk.h"
 #include "core/db/database.h"
 #include "core/db/open_source.h"
 #include "core/db/sqlquote.h"
@@ -89,7 +90,14 @@ void writeHeader(const std::shared_ptr<db::Database> &database, const RunContext
     headers.update();
 }
 
-void writeLine(db::Recordset &rows, RunContext &run, const Reading &reading, const Lookup &lookup)
+// The columns every order line is written with, in this order.
+const QStringList kLineColumns = {
+    QStringLiteral("bannoc"), QStringLiteral("bnumer"), QStringLiteral("bns"), QStringLiteral("bdator"),
+    QStringLiteral("articoli"), QStringLiteral("unitam"), QStringLiteral("imballo"), QStringLiteral("prezzo"),
+    QStringLiteral("quantita"), QStringLiteral("Colli"), QStringLiteral("descrizione"), QStringLiteral("iva"),
+    QStringLiteral("eanrig"), QStringLiteral("totrig"), QStringLiteral("bflag1")};
+
+void writeLine(db::BulkInsert &rows, RunContext &run, const Reading &reading, const Lookup &lookup)
 {
     if (run.lastLine >= kMaxLines)
         throw db::DbError(QStringLiteral("Attenzione !!! L'ordine non può avere più di %1 righe: "
@@ -98,24 +106,12 @@ void writeLine(db::Recordset &rows, RunContext &run, const Reading &reading, con
     ++run.lastLine;
     const Article &a = lookup.article;
     const double pieces = a.pack * reading.quantity;
-    rows.addNew();
-    rows.setField(QStringLiteral("bannoc"), run.request.year);
-    rows.setField(QStringLiteral("bnumer"), run.result.number);
-    rows.setField(QStringLiteral("bns"), run.lastLine);
-    rows.setField(QStringLiteral("bdator"), run.profile.line.todayAsLineDate ? run.request.now.date() : run.date);
-    rows.setField(QStringLiteral("articoli"), a.code);
-    rows.setField(QStringLiteral("unitam"), fitLeft(a.unit, 2));
-    rows.setField(QStringLiteral("imballo"), a.pack);
-    rows.setField(QStringLiteral("prezzo"), a.price.toDouble());
-    rows.setField(QStringLiteral("quantita"), reading.quantity);
-    rows.setField(QStringLiteral("Colli"), pieces);
-    rows.setField(QStringLiteral("descrizione"), fitLeft(a.description, 35));
-    rows.setField(QStringLiteral("iva"), a.vat);
-    rows.setField(QStringLiteral("eanrig"), fitLeft(lookup.lineEan, 13));
-    rows.setField(QStringLiteral("totrig"), (a.price * pieces).toDouble());
-    if (run.profile.line.articleType)
-        rows.setField(QStringLiteral("bflag1"), toInt16(fieldNumber(a.type)));
-    rows.update();
+    const QDate date = run.profile.line.todayAsLineDate ? run.request.now.date() : run.date;
+    // bflag1 carries the article's type only where the terminal's orders are split by it.
+    const db::Value type = run.profile.line.articleType ? db::Value(toInt16(fieldNumber(a.type))) : db::Value();
+    rows.insert({run.request.year, run.result.number, run.lastLine, date, a.code, fitLeft(a.unit, 2), a.pack,
+                 a.price.toDouble(), reading.quantity, pieces, fitLeft(a.description, 35), a.vat,
+                 fitLeft(lookup.lineEan, 13), (a.price * pieces).toDouble(), type});
     ++run.result.lines;
 }
 
@@ -226,7 +222,7 @@ RunResult runReader(const Profile &profile, const RunRequest &request, platform:
             writeHeader(database, run, result.number);
 
         Tables tables(database);
-        db::Recordset rows = database->openTable(QStringLiteral("movimenti"));
+        db::BulkInsert rows(database, QStringLiteral("movimenti"), kLineColumns);
         Bar bar(profile.progress, int(lines.size()));
         QVector<Reading> readings;
         for (const QString &line : std::as_const(lines)) {

@@ -102,29 +102,27 @@ Lookup standardChain(Tables &tables, const Reading &reading, bool elevenDigits, 
 // ---- Tables ------------------------------------------------------------------------------------------------
 
 Tables::Tables(const std::shared_ptr<db::Database> &database)
-    : m_dbPath(database->windowsPath()), m_eans(database->openTable(QStringLiteral("codean"))),
-      m_byCode(database->openTable(QStringLiteral("codean"))),
-      m_articles(database->openTable(QStringLiteral("articolo")))
+    : m_dbPath(database->windowsPath()),
+      m_eans(database, QStringLiteral("codean"), QStringLiteral("keyean"), {QStringLiteral("codare")}),
+      m_byCode(database, QStringLiteral("codean"), QStringLiteral("codare"), {QStringLiteral("eanare")}),
+      m_articles(database, QStringLiteral("articolo"), QStringLiteral("primary"),
+                 {QStringLiteral("desart"), QStringLiteral("umart"), QStringLiteral("imbart"), QStringLiteral("przart"),
+                  QStringLiteral("ivart"), QStringLiteral("tipart")})
 {
-    m_eans.setIndex(QStringLiteral("keyean"));
-    m_byCode.setIndex(QStringLiteral("codare"));
-    m_articles.setIndex(QStringLiteral("primary"));
 }
 
 std::optional<qint64> Tables::articleOfEan(const QString &ean)
 {
-    m_eans.seek(QStringLiteral("="), ean);
-    if (m_eans.noMatch())
+    if (!m_eans.find(ean))
         return std::nullopt;
-    return m_eans.field(QStringLiteral("codare")).toLongLong();
+    return m_eans.value(0).toLongLong();
 }
 
 std::optional<QString> Tables::eanOfArticle(qint64 code)
 {
-    m_byCode.seek(QStringLiteral("="), code);
-    if (m_byCode.noMatch())
+    if (!m_byCode.find(code))
         return std::nullopt;
-    return m_byCode.field(QStringLiteral("eanare")).toString();
+    return m_byCode.value(0).toString();
 }
 
 std::optional<qint64> Tables::articleOfOwnEan(const QString &ean)
@@ -140,19 +138,16 @@ std::optional<qint64> Tables::articleOfOwnEan(const QString &ean)
 
 std::optional<Article> Tables::article(qint64 code)
 {
-    if (code <= 0 || code > std::numeric_limits<qint32>::max())
-        return std::nullopt;
-    m_articles.seek(QStringLiteral("="), code);
-    if (m_articles.noMatch())
+    if (code <= 0 || code > std::numeric_limits<qint32>::max() || !m_articles.find(code))
         return std::nullopt;
     Article a;
     a.code = qint32(code);
-    a.description = m_articles.field(QStringLiteral("desart")).toString();
-    a.unit = m_articles.field(QStringLiteral("umart")).toString();
-    a.pack = m_articles.field(QStringLiteral("imbart")).toDouble();
-    a.price = db::toCurrency(m_articles.field(QStringLiteral("przart")));
-    a.vat = toInt16(m_articles.field(QStringLiteral("ivart")).toDouble());
-    a.type = m_articles.field(QStringLiteral("tipart")).toString();
+    a.description = m_articles.value(0).toString();
+    a.unit = m_articles.value(1).toString();
+    a.pack = m_articles.value(2).toDouble();
+    a.price = db::toCurrency(m_articles.value(3));
+    a.vat = toInt16(m_articles.value(4).toDouble());
+    a.type = m_articles.value(5).toString();
     return a;
 }
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <optional>
 
-#include "core/db/recordset.h"
+#include "core/db/bulk.h"
 #include "core/values/currency.h"
 #include "terminals/readers/records.h"
 
@@ -29,8 +29,8 @@ struct Article {
     QString type;        // tipart
 };
 
-// The tables a run reads, opened once on the run's connection. Where a lookup takes "the first row" of
-// several, rows come in the order they were stored (rowid), so a run always gives the same order.
+// The tables a run reads, through statements prepared once on the run's connection. Where a lookup takes "the
+// first row" of several, rows come in the order they were stored (rowid), so a run always gives the same order.
 class Tables {
 public:
     explicit Tables(const std::shared_ptr<db::Database> &database);
@@ -47,9 +47,9 @@ public:
 
 private:
     QString m_dbPath;
-    db::Recordset m_eans;     // codean by keyean
-    db::Recordset m_byCode;   // codean by codare
-    db::Recordset m_articles; // articolo by primary
+    db::BulkLookup m_eans;     // codean by keyean
+    db::BulkLookup m_byCode;   // codean by codare
+    db::BulkLookup m_articles; // articolo by primary
 };
 
 // What the lookup made of a reading.
