@@ -12,6 +12,7 @@
 #include "orders/orders_registration.h"
 #include "inventory/inventory_registration.h"
 #include "terminals/readers/readers_registration.h"
+#include "variations/variations_registration.h"
 
 int main(int argc, char *argv[])
 {
@@ -31,6 +32,7 @@ int main(int argc, char *argv[])
     brex::orders::registerWindows();
     brex::inventory::registerWindows();
     brex::readers::registerWindows();
+    brex::variations::registerWindows();
     // Later libraries add their registration calls here.
 
     if (!brex::platform::windows().open(QStringLiteral("Main")))

@@ -6,6 +6,7 @@
 #include "orders/orders_registration.h"
 #include "inventory/inventory_registration.h"
 #include "terminals/readers/readers_registration.h"
+#include "variations/variations_registration.h"
 
 namespace brex::test {
 void registerAllLibraries()
@@ -17,5 +18,6 @@ void registerAllLibraries()
     brex::orders::registerWindows();
     brex::inventory::registerWindows();
     brex::readers::registerWindows();
+    brex::variations::registerWindows();
 }
 }

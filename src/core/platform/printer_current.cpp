@@ -80,6 +80,16 @@ bool selectPrinter(int index)
     return true;
 }
 
+ScopedPrinterSelection::ScopedPrinterSelection(int index) : m_previous(currentPrinter().deviceName())
+{
+    selectPrinter(index);
+}
+
+ScopedPrinterSelection::~ScopedPrinterSelection()
+{
+    currentPrinter().setDeviceName(m_previous);
+}
+
 void setCurrentPrinter(std::unique_ptr<Printer> printer)
 {
     watchApplicationEnd();

@@ -37,6 +37,24 @@ bool selectPrinter(int index);
 // its device name.
 void setCurrentPrinter(std::unique_ptr<Printer> printer);
 
+// Makes a printer current for one document only: the printer that was current before comes back when the
+// object goes (after the document has ended).
+//
+//   {
+//       ScopedPrinterSelection pdf(findPrinter(pdfPrinterName()));
+//       draw...; currentPrinter().endDoc();
+//   }                                           // later prints go where they went before
+class ScopedPrinterSelection {
+public:
+    explicit ScopedPrinterSelection(int index);
+    ~ScopedPrinterSelection();
+    ScopedPrinterSelection(const ScopedPrinterSelection &) = delete;
+    ScopedPrinterSelection &operator=(const ScopedPrinterSelection &) = delete;
+
+private:
+    QString m_previous;
+};
+
 // Back to the start state: the default printer, a fresh printer object, no PDF converter options (tests).
 void resetPrinters();
 

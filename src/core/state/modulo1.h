@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -99,6 +100,11 @@ public:
     qint32 artapp = 0;             // article code being processed
     std::optional<qint64> rigflx;  // grid row last chosen; empty until first set (reads as 0)
     qint16 colflx = 0;             // grid column last chosen
+
+    // First and last day of validity of the price list last printed, read from its file by the price-list
+    // print; invalid (empty) until then.
+    QDate datvai;
+    QDate datvaf;
 
     // Caption of the terminal article-file windows, set by the main window just before it opens one of them;
     // nothing resets it, so a later article-file window shows the same caption.

@@ -1,0 +1,14 @@
+#include "variations/variations_registration.h"
+
+#include "core/platform/window_registry.h"
+#include "variations/prt02.h"
+
+namespace brex::variations {
+
+void registerWindows()
+{
+    auto &registry = platform::windows();
+    registry.registerWindow(QStringLiteral("prt02"), &Prt02::create);
+}
+
+} // namespace brex::variations
