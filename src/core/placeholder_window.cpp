@@ -57,8 +57,6 @@ const QStringList &placeholderWindowNames()
         QStringLiteral("lis06a"), QStringLiteral("lis06b"), QStringLiteral("lis06c"),
         // promotions
         QStringLiteral("art16t"), QStringLiteral("art19"),
-        // normalising readers
-        QStringLiteral("trxfalcon"), QStringLiteral("trxpdt3100HY"), QStringLiteral("trxdolphin"), QStringLiteral("trxpdt630"),
         // create-or-append readers and Telxon
         QStringLiteral("trxwce"), QStringLiteral("trxc8000"), QStringLiteral("trxc8001"), QStringLiteral("trxdl764"),
         QStringLiteral("trxmetex"), QStringLiteral("trxmete2"), QStringLiteral("sorvel"), QStringLiteral("Trxtelex"),

@@ -164,9 +164,20 @@ int progressStep(int numerator, int lines)
     return lines > 0 ? int(roundHalfEven(double(numerator) / double(lines))) : 0;
 }
 
-QString findReadingsFile(const Profile &profile, const QString &disco)
+QString readingsFolder(const Profile &profile, const QString &disco, const QString &cartel)
 {
-    const QString folder = disco + profile.file.folder;
+    QString folder = disco;
+    if (profile.file.inInstallFolder)
+        folder += cartel;
+    // "\Brex\" followed by "\x\" would give an empty component.
+    if (folder.endsWith(QLatin1Char('\\')) && profile.file.folder.startsWith(QLatin1Char('\\')))
+        folder.chop(1);
+    return folder + profile.file.folder;
+}
+
+QString findReadingsFile(const Profile &profile, const QString &disco, const QString &cartel)
+{
+    const QString folder = readingsFolder(profile, disco, cartel);
     const QString &name = profile.file.name;
     if (name.contains(QLatin1Char('*')) || name.contains(QLatin1Char('?'))) {
         // The first by name, so the same files are always taken in the same order.
@@ -176,10 +187,10 @@ QString findReadingsFile(const Profile &profile, const QString &disco)
     return platform::isFile(folder + name) ? folder + name : QString();
 }
 
-QString missingFileText(const Profile &profile, const QString &disco)
+QString missingFileText(const Profile &profile, const QString &disco, const QString &cartel)
 {
     QString text = profile.file.missingText;
-    return text.replace(QStringLiteral("%1"), disco + profile.file.folder + profile.file.name);
+    return text.replace(QStringLiteral("%1"), readingsFolder(profile, disco, cartel) + profile.file.name);
 }
 
 RunResult runReader(const Profile &profile, const RunRequest &request, platform::Printer &printer,

@@ -25,6 +25,7 @@ struct FileRule {
     QString name;    // "dati.txt", or a pattern ("38676*.*": the first matching file by name)
     // The message when it is missing; "%1" stands for the path looked for.
     QString missingText = QStringLiteral("File Dati Terminalino non esiste ...");
+    bool inInstallFolder = false; // the folder follows the install folder (`cartel`) rather than the drive
 };
 
 struct ProgressRule {
@@ -77,10 +78,13 @@ struct Profile {
 inline constexpr const char *kDateMissingText = " Attenzione !!     Devi Inserire la data dell' Ordine ";
 inline constexpr const char *kNumberMissingText = " Attenzione !!     Devi Inserire il numero dell' Ordine ";
 
+// The folder of the profile's readings file: the drive, the install folder when the profile says so, then the
+// profile's folder.
+QString readingsFolder(const Profile &profile, const QString &disco, const QString &cartel = {});
 // The readings file of the profile on the drive: its Windows path, or empty when there is none.
-QString findReadingsFile(const Profile &profile, const QString &disco);
+QString findReadingsFile(const Profile &profile, const QString &disco, const QString &cartel = {});
 // The profile's message for a missing readings file.
-QString missingFileText(const Profile &profile, const QString &disco);
+QString missingFileText(const Profile &profile, const QString &disco, const QString &cartel = {});
 
 struct RunRequest {
     QString dbPath;       // main database (Windows path)

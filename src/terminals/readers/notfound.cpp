@@ -79,6 +79,28 @@ void entryStoreFlag(const Reading &reading, const Lookup &lookup, const EntryCon
     notFound.printed.append({{false, leadText(reading.quantity), false}, {true, bars, true}});
 }
 
+void entryEan13(const Reading &reading, const Lookup &lookup, const EntryContext &, NotFound &notFound)
+{
+    const QString bars = ean13Bars(lookup.code.left(12).leftJustified(12, QLatin1Char('0')));
+    notFound.printed.append({{false, leadText(reading.quantity), false}, {true, bars, true}});
+}
+
+void entryEan13StoreFlag(const Reading &reading, const Lookup &lookup, const EntryContext &context,
+                         NotFound &notFound)
+{
+    if (context.stpnot == 1)
+        entryEan13(reading, lookup, context, notFound);
+}
+
+void entryFileLine(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound)
+{
+    if (context.stpnot != 1)
+        return;
+    if (lookup.outcome == Outcome::NoCode && reading.quantity == 0)
+        return;
+    notFound.fileLines.append(notFoundFileLine(lookup.code, reading.quantity));
+}
+
 void entryOneLine(const Reading &reading, const Lookup &, const EntryContext &, NotFound &notFound)
 {
     const QString bars = ean13Bars(reading.code.left(12).rightJustified(12, QLatin1Char('0')));

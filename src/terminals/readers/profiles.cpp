@@ -32,7 +32,83 @@ Profile honeywell(const char *window, const QString &folder, const char *name, i
     };
 }
 
+// The readers laid out as the Honeywell window: its description, the normalising chain and its bar.
+Profile normalisingReader(const char *window, const char *caption, const char *title)
+{
+    return Profile{
+        .window = QLatin1String(window),
+        .caption = QLatin1String(caption),
+        .title = QLatin1String(title),
+        .description = kKoramend,
+        .lookup = normalised,
+        .progress = kThousandOverLines,
+    };
+}
+
 } // namespace
+
+const Profile &falconProfile()
+{
+    static const Profile p = [] {
+        Profile f = normalisingReader("trxfalcon", "Trasferimento Dati da PSC",
+                                      "Programma di acquisizione Dati da terminalino PSC");
+        f.centred = true;
+        f.file = {QStringLiteral("\\krterminal\\"), QStringLiteral("ordini.txt")};
+        f.layout = {.record = 25, .codeColumn = 1, .codeWidth = 13, .quantityColumn = 15, .quantityWidth = 8};
+        f.parse = parseFixed;
+        f.notFound = entryEan13StoreFlag;
+        return f;
+    }();
+    return p;
+}
+
+const Profile &pdt3100HyperProfile()
+{
+    static const Profile p = [] {
+        Profile h = normalisingReader("trxpdt3100HY", "Trasferimento Dati da PDT3100",
+                                      "Programma di acquisizione Dati da terminalino SYMBOL  PDT3100  con Hyperterminal");
+        h.file = {QStringLiteral("\\PDT3100\\"), QStringLiteral("dati.txt")};
+        // Every line of the capture is a reading, blank and junk lines included.
+        h.layout = {.record = 40, .codeColumn = 18, .codeWidth = 13, .quantityColumn = 31, .quantityWidth = 6};
+        h.parse = parseFixed;
+        h.notFound = entryEan13;
+        return h;
+    }();
+    return p;
+}
+
+const Profile &dolphinProfile()
+{
+    static const Profile p = [] {
+        Profile d = normalisingReader("trxdolphin", "Trasferimento Dati da PDT3100",
+                                      "Programma di acquisizione Dati da terminalino DOLPHIN");
+        // The terminal's files lie in the install folder; the first by name is read, and only that one goes.
+        d.file = {QString(), QStringLiteral("coe*.*")};
+        d.file.inInstallFolder = true;
+        d.layout = {.record = 40, .codeColumn = 2, .codeWidth = 13};
+        d.parse = parseKindTwo;
+        d.notFound = entryEan13;
+        return d;
+    }();
+    return p;
+}
+
+const Profile &pdt630Profile()
+{
+    static const Profile p = [] {
+        Profile g = normalisingReader("trxpdt630", "Trasferimento Dati da PDT630",
+                                      "Programma di acquisizione Dati da terminalino GENERAL CODE  PDT630");
+        g.centred = true;
+        g.file = {QStringLiteral("\\"), QStringLiteral("archivio.txt")};
+        g.layout = {.record = 25, .codeColumn = 1, .codeWidth = 13, .quantityColumn = 14, .quantityWidth = 8};
+        g.parse = parseFixed;
+        g.notFound = entryFileLine;
+        g.notFoundFile = true;
+        g.notFoundFolder = QStringLiteral("C:\\pralo\\");
+        return g;
+    }();
+    return p;
+}
 
 const Profile &pdt3100Profile()
 {

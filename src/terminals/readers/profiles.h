@@ -14,5 +14,9 @@ const Profile &memorx3Profile();   // trxmemorx3, key MEMORX3
 const Profile &pdt6100Profile();   // trxpdt6100, key PDT6100
 const Profile &pdtxxxProfile();    // trxpdtxxx, key XXXXX
 const Profile &allegroProfile();   // trxALLEGRO, key ALLEGRO
+const Profile &falconProfile();      // trxfalcon, key FALCON
+const Profile &pdt3100HyperProfile(); // trxpdt3100HY, key HYPER
+const Profile &dolphinProfile();     // trxdolphin, key DOLPHIN
+const Profile &pdt630Profile();      // trxpdt630, key PDT630
 
 } // namespace brex::readers

@@ -70,11 +70,11 @@ bool ReaderWindow::load()
 
     // A file an earlier run left aside (the program stopped between its commit and the file's removal) is
     // settled first: removed when its order was stored, put back otherwise.
-    db::restoreSetAsideFiles(m.perfil.disco + m_profile.file.folder, m.perfil.perdat);
+    db::restoreSetAsideFiles(readingsFolder(m_profile, m.perfil.disco, m.perfil.cartel), m.perfil.perdat);
     // The file is looked for again here: the main window may have found it elsewhere, or it may have gone.
-    m_readings = findReadingsFile(m_profile, m.perfil.disco);
+    m_readings = findReadingsFile(m_profile, m.perfil.disco, m.perfil.cartel);
     if (m_readings.isEmpty()) {
-        msgBox(missingFileText(m_profile, m.perfil.disco), MsgIcon::Critical);
+        msgBox(missingFileText(m_profile, m.perfil.disco, m.perfil.cartel), MsgIcon::Critical);
         return false;
     }
     m.perfil.perlet = m_readings;

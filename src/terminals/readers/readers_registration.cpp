@@ -10,7 +10,8 @@ void registerWindows()
 {
     auto &registry = platform::windows();
     for (const Profile *profile : {&pdt3100Profile(), &honeyProfile(), &honey2Profile(), &vespariProfile(),
-                                   &memorx3Profile(), &pdt6100Profile(), &pdtxxxProfile(), &allegroProfile()})
+                                   &memorx3Profile(), &pdt6100Profile(), &pdtxxxProfile(), &allegroProfile(),
+                                   &falconProfile(), &pdt3100HyperProfile(), &dolphinProfile(), &pdt630Profile()})
         registry.registerWindow(profile->window, [profile] { return ReaderWindow::create(*profile); });
 }
 

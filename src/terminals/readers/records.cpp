@@ -118,4 +118,14 @@ void parseLocated(const QString &line, const RecordLayout &layout, QVector<Readi
     out.append(r);
 }
 
+void parseKindTwo(const QString &line, const RecordLayout &layout, QVector<Reading> &out)
+{
+    if (!line.startsWith(QLatin1Char('2')))
+        return;
+    Reading r;
+    r.code = fitLeft(line, layout.record).mid(layout.codeColumn - 1, layout.codeWidth);
+    r.quantity = 1;
+    out.append(r);
+}
+
 } // namespace brex::readers

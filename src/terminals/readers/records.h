@@ -56,4 +56,8 @@ void parseSemicolon(const QString &line, const RecordLayout &layout, QVector<Rea
 // quantity 0; a line shorter than that without a run holds no reading.
 void parseLocated(const QString &line, const RecordLayout &layout, QVector<Reading> &out);
 
+// The readings of a terminal that marks its lines by kind: only a line with "2" in its first column holds a
+// reading, the code at the layout's columns and always one package (the terminal sends a line per scan).
+void parseKindTwo(const QString &line, const RecordLayout &layout, QVector<Reading> &out);
+
 } // namespace brex::readers
