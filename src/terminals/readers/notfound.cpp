@@ -92,15 +92,6 @@ void entryEan13StoreFlag(const Reading &reading, const Lookup &lookup, const Ent
         entryEan13(reading, lookup, context, notFound);
 }
 
-void entryFileLine(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound)
-{
-    if (context.stpnot != 1)
-        return;
-    if (lookup.outcome == Outcome::NoCode && reading.quantity == 0)
-        return;
-    notFound.fileLines.append(notFoundFileLine(lookup.code, reading.quantity));
-}
-
 void entryOneLine(const Reading &reading, const Lookup &, const EntryContext &, NotFound &notFound)
 {
     const QString bars = ean13Bars(reading.code.left(12).rightJustified(12, QLatin1Char('0')));

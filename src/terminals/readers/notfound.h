@@ -73,9 +73,6 @@ void entryEan13(const Reading &reading, const Lookup &lookup, const EntryContext
 // The same, printed only when the store lists the readings not found (stpnot 1).
 void entryEan13StoreFlag(const Reading &reading, const Lookup &lookup, const EntryContext &context,
                          NotFound &notFound);
-// A line of the not-found file, only when the store lists the readings not found (stpnot 1): an article code
-// without article whatever its quantity, a reading without article code when its quantity is not 0.
-void entryFileLine(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound);
 
 // One line, always printed: the text and quantity, the text that stood before the code in the line, then the
 // EAN-13 bars of the code's first 12 characters (zeros filled in on the left of a shorter code).
