@@ -1,4 +1,6 @@
 #include <QDir>
+#include <QFile>
+#include <functional>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
@@ -147,6 +149,69 @@ TEST_F(Startup, AFailedUpgradeStatementIsReportedAndWhatRanBeforeStays)
     EXPECT_TRUE(text.contains(QStringLiteral("Istruzione: create table [ordine]"))) << text.toStdString();
     auto db = brex::db::Database::open(QStringLiteral("C:\\Brex\\dati.mdb"));
     EXPECT_TRUE(db->tableNames().contains(QStringLiteral("divuelabo"), Qt::CaseInsensitive));
+}
+
+TEST_F(Startup, AFileThatIsNoDatabaseOfTheProgramOrIsLockedIsReportedAndLeftAsItIs)
+{
+    const QString file = hostPath(QStringLiteral("c/Brex/dati.mdb"));
+    const QString otherProgram = tempPath(QStringLiteral("altro.sqlite"));
+    {
+        sqlite3 *raw = nullptr;
+        ASSERT_EQ(sqlite3_open(otherProgram.toUtf8().constData(), &raw), SQLITE_OK);
+        sqlite3_exec(raw, "CREATE TABLE fatture (numero integer, importo real); INSERT INTO fatture VALUES (1, 2.5)",
+                     nullptr, nullptr, nullptr);
+        sqlite3_close(raw);
+    }
+    struct Case {
+        const char *name;
+        std::function<void()> prepare;
+        const char *reason;
+    };
+    sqlite3 *locker = nullptr;
+    const Case cases[] = {
+        {"an empty file", [&] { writeHostFile(QStringLiteral("c/Brex/dati.mdb"), QByteArray()); },
+         "Il file non è un database valido: il file è vuoto"},
+        {"another program's database",
+         [&] {
+             QFile::remove(file);
+             QFile::copy(otherProgram, file);
+         },
+         "Il file non è un database del programma: mancano le tabelle clienti, sedi, testa, movimenti, articolo, "
+         "codean"},
+        {"a database another program holds locked",
+         [&] {
+             installDatabaseOn(QStringLiteral("C"));
+             ASSERT_EQ(sqlite3_open(file.toUtf8().constData(), &locker), SQLITE_OK);
+             ASSERT_EQ(sqlite3_exec(locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+         },
+         "Il database è occupato da un altro programma: database is locked"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        messages().clear();
+        brex::db::resetConnectionCache();
+        c.prepare();
+        QFile before(file);
+        ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+        const QByteArray bytes = before.readAll();
+        before.close();
+
+        const auto out = runStartup(mod());
+        EXPECT_FALSE(out.ok);
+        ASSERT_EQ(messages().records().size(), 1);
+        EXPECT_EQ(messages().records().first().text,
+                  QStringLiteral("Impossibile aprire o aggiornare il database C:\\Brex\\dati.mdb.\n")
+                      + QString::fromUtf8(c.reason) + QStringLiteral("\n\nIl programma viene chiuso."));
+        brex::db::resetConnectionCache();
+        QFile after(file);
+        ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+        EXPECT_EQ(after.readAll(), bytes); // byte for byte: no upgrade statement ran
+        if (locker) {
+            sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(locker);
+            locker = nullptr;
+        }
+    }
 }
 
 // ---- Store record --------------------------------------------------------------------------------------------

@@ -254,6 +254,9 @@ std::shared_ptr<Database> Database::open(const QString &windowsPath)
         throw DbError(QStringLiteral("Il database non esiste"), windowsPath);
     if (!fi.isFile())
         throw DbError(QStringLiteral("Il percorso del database non è un file"), windowsPath);
+    // SQLite takes an empty file for an empty database and would build the upgrade's tables into it.
+    if (fi.size() == 0)
+        throw DbError(QStringLiteral("Il file non è un database valido: il file è vuoto"), windowsPath);
     const QString key = fi.canonicalFilePath();
 
     QMutexLocker lock(&cacheMutex());
@@ -290,9 +293,14 @@ std::shared_ptr<Database> Database::open(const QString &windowsPath)
     // The whole database stays in its one file (no write-ahead log beside it). Reading the schema here
     // also tells a file that is not a database.
     char *err = nullptr;
-    if (sqlite3_exec(d->db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, &err) != SQLITE_OK) {
+    const int journal = sqlite3_exec(d->db, "PRAGMA journal_mode=DELETE", nullptr, nullptr, &err);
+    if (journal != SQLITE_OK) {
         const QString why = QString::fromUtf8(err ? err : "");
         sqlite3_free(err);
+        // Another program holding the file locked is no damage: saying so keeps a sound file from being
+        // restored over or deleted.
+        if ((journal & 0xff) == SQLITE_BUSY || (journal & 0xff) == SQLITE_LOCKED)
+            throw DbError(QStringLiteral("Il database è occupato da un altro programma: %1").arg(why), windowsPath);
         throw DbError(QStringLiteral("Il file non è un database valido: %1").arg(why), windowsPath);
     }
 

@@ -112,6 +112,20 @@ QStringList inserisco_nuovi_campi(const QString &perdat)
     std::shared_ptr<Database> db = Database::open(perdat);
     QStringList executed;
 
+    // The upgrade only completes a database of this program: on any other file (another program's database,
+    // an empty one) it would build a handful of tables and leave a file nothing can use.
+    {
+        const QStringList tables = db->tableNames();
+        QStringList missing;
+        for (const char *base : {"clienti", "sedi", "testa", "movimenti", "articolo", "codean"})
+            if (findName(tables, QString::fromLatin1(base)).isEmpty())
+                missing << QString::fromLatin1(base);
+        if (!missing.isEmpty())
+            throw DbError(QStringLiteral("Il file non è un database del programma: mancano le tabelle %1")
+                              .arg(missing.join(QStringLiteral(", "))),
+                          db->windowsPath());
+    }
+
     auto run = [&](const QString &sql) {
         try {
             db->execute(sql);

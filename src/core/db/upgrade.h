@@ -34,6 +34,8 @@ const std::array<UpgradeEntry, 60> &upgradeList();
 //   4. every yes/no column holding Null gets false there, as the engine never held Null in one:
 //        "UPDATE [movimenti] SET [bflag3] = 0 WHERE [bflag3] IS NULL"
 // Returns the statements executed, in order (none on an up-to-date database).
+// A file that is not a database of the program (one without its base tables clienti, sedi, testa, movimenti,
+// articolo, codean; an empty file is refused by opening it) is left untouched: DbError, no statement run.
 // A statement the engine refuses ends the upgrade with UpgradeError, which names the database file and the
 // statement; the statements executed before it stay in effect. A database that cannot be opened: DbError.
 QStringList inserisco_nuovi_campi(const QString &perdat);

@@ -1,4 +1,5 @@
 #include "core/platform/archive.h"
+#include "core/platform/paths.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -66,10 +67,12 @@ bool staysInside(const QString &path, const QString &canonicalRoot)
 }
 
 // Creates the folders of parts below root one by one (mode 0700), refusing to pass through a link.
-bool makeFolders(const QString &root, const QStringList &parts, const QString &canonicalRoot)
+bool makeFolders(const QString &root, QStringList &parts, const QString &canonicalRoot)
 {
     QString path = root;
-    for (const QString &part : parts) {
+    for (QString &part : parts) {
+        // A folder that exists under another letter case is that folder, as on Windows.
+        part = entryName(path, part);
         path += QLatin1Char('/') + part;
         const QFileInfo info(path);
         if (info.isSymLink())
@@ -157,7 +160,7 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
             archive_read_data_skip(reader.get());
             continue;
         }
-        const QString fileName = parts.takeLast();
+        QString fileName = parts.takeLast();
         if (options.flatten)
             parts.clear();
         if (!makeFolders(root, parts, canonicalRoot)) {
@@ -166,7 +169,11 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
             archive_read_data_skip(reader.get());
             continue;
         }
-        const QString destination = root + QLatin1Char('/') + (parts.isEmpty() ? QString() : parts.join(QLatin1Char('/')) + QLatin1Char('/')) + fileName;
+        const QString folder = root + (parts.isEmpty() ? QString() : QLatin1Char('/') + parts.join(QLatin1Char('/')));
+        // A member replaces the file whose name differs only in letter case (DATI.MDB over dati.mdb), as the
+        // Windows archivers did; otherwise the program would go on reading the old file.
+        fileName = entryName(folder, fileName);
+        const QString destination = folder + QLatin1Char('/') + fileName;
         const QFileInfo existing(destination);
         if (existing.isDir() && !existing.isSymLink()) {
             problem(QStringLiteral("Impossibile scrivere %1: esiste una cartella con questo nome").arg(destination));

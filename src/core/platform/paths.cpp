@@ -250,6 +250,12 @@ QString programDrive()
 
 QString hostPath(const QString &windowsPath) { return resolve(parse(windowsPath)); }
 
+QString entryName(const QString &hostFolder, const QString &name)
+{
+    bool found = false;
+    return matchEntry(hostFolder, name, &found);
+}
+
 QString hostPathForWrite(const QString &windowsPath)
 {
     const ParsedPath p = parse(windowsPath);

@@ -28,6 +28,10 @@ QString hostPathForWrite(const QString &windowsPath);
 // Host path of a folder, created with its parents when missing (0700); empty when it cannot be created.
 QString makeFolder(const QString &windowsFolder);
 
+// The name under which `name` stands in the host folder `hostFolder`, by the mapping's rule for one
+// component: the entry of exactly that name, else the first (by name) equal to it ignoring case, else `name`.
+QString entryName(const QString &hostFolder, const QString &name);
+
 // True when the path names an existing file or folder.
 bool exists(const QString &windowsPath);
 bool isFile(const QString &windowsPath);

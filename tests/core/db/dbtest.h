@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 
 #include "core/db/database.h"
+#include "core/db/jettext_p.h"
 #include "support/fixture.h"
 
 namespace brex::test {
@@ -23,6 +24,12 @@ protected:
         BrexTest::TearDown();
     }
 
+    static int textCollation(void *, int lengthA, const void *a, int lengthB, const void *b)
+    {
+        return db::detail::compareText(std::string_view(static_cast<const char *>(a), size_t(lengthA)),
+                                       std::string_view(static_cast<const char *>(b), size_t(lengthB)));
+    }
+
     // Creates "C:\Brex\<name>" holding the schema's statements; returns its Windows path.
     QString makeDatabase(const char *schema, const QString &name = QStringLiteral("test.mdb"))
     {
@@ -31,13 +38,13 @@ protected:
         EXPECT_EQ(sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
                                   nullptr),
                   SQLITE_OK);
-        sqlite3_close(raw);
-        const QString windowsPath = QStringLiteral("C:\\Brex\\") + name;
-        auto database = db::Database::open(windowsPath);
+        // The schema is written before the layer opens the file: it refuses an empty file.
+        sqlite3_create_collation_v2(raw, db::kTextCollation, SQLITE_UTF8, nullptr, &textCollation, nullptr);
         char *err = nullptr;
-        EXPECT_EQ(sqlite3_exec(database->handle(), schema, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
+        EXPECT_EQ(sqlite3_exec(raw, schema, nullptr, nullptr, &err), SQLITE_OK) << (err ? err : "");
         sqlite3_free(err);
-        return windowsPath;
+        sqlite3_close(raw);
+        return QStringLiteral("C:\\Brex\\") + name;
     }
 
     // Runs SQL directly on the file (to set up rows or look at what is stored).

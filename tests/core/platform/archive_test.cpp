@@ -152,6 +152,41 @@ TEST_F(ArchiveTest, ChosenMembersAndTheOverwriteSwitch)
     EXPECT_EQ(bytesOf(m_target + QStringLiteral("/uno.txt")), QByteArray("nuovo uno"));
 }
 
+TEST_F(ArchiveTest, AMemberReplacesTheFileWhoseNameDiffersOnlyInLetterCase)
+{
+    // What is there: the database and the program under their own spellings, and a folder.
+    for (const char *name : {"dati.mdb", "trasmissionebrex.exe", "Dati/listino.txt"}) {
+        QDir().mkpath(QFileInfo(m_target + u'/' + QString::fromLatin1(name)).path());
+        QFile f(m_target + u'/' + QString::fromLatin1(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("vecchio");
+    }
+    const QString zip = tempPath(QStringLiteral("aggiorna.zip"));
+    writeZip(zip, {{ZipEntry::File, QStringLiteral("DATI.MDB"), "nuovo db", {}},
+                   {ZipEntry::File, QStringLiteral("TrasmissioneBrex.exe"), "nuovo programma", {}},
+                   {ZipEntry::File, QStringLiteral("DATI/LISTINO.TXT"), "nuovo listino", {}}});
+    struct Case {
+        const char *name;
+        bool flatten;
+        QStringList files;
+    };
+    const Case cases[] = {
+        {"with folders", false, {"Dati/listino.txt", "dati.mdb", "trasmissionebrex.exe"}},
+        {"flattened", true, {"Dati/listino.txt", "LISTINO.TXT", "dati.mdb", "trasmissionebrex.exe"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ExtractOptions options;
+        options.flatten = c.flatten;
+        const ExtractResult r = extractArchive(zip, m_target, options);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(filesBelow(m_target), c.files);
+        EXPECT_EQ(bytesOf(m_target + QStringLiteral("/dati.mdb")), QByteArray("nuovo db"));
+        EXPECT_EQ(bytesOf(m_target + QStringLiteral("/trasmissionebrex.exe")), QByteArray("nuovo programma"));
+        EXPECT_EQ(bytesOf(m_target + QStringLiteral("/Dati/listino.txt")), QByteArray("nuovo listino"));
+    }
+}
+
 TEST_F(ArchiveTest, MembersThatCouldLeaveTheTargetAreRefused)
 {
     struct Case {
