@@ -13,6 +13,7 @@
 #include "inventory/inventory_registration.h"
 #include "terminals/readers/readers_registration.h"
 #include "variations/variations_registration.h"
+#include "pricelist/pricelist_registration.h"
 
 int main(int argc, char *argv[])
 {
@@ -33,6 +34,7 @@ int main(int argc, char *argv[])
     brex::inventory::registerWindows();
     brex::readers::registerWindows();
     brex::variations::registerWindows();
+    brex::pricelist::registerWindows();
     // Later libraries add their registration calls here.
 
     if (!brex::platform::windows().open(QStringLiteral("Main")))

@@ -43,7 +43,7 @@ const QStringList &placeholderWindowNames()
         // transmission
         QStringLiteral("trxord"), QStringLiteral("trxord2"), QStringLiteral("Trxvar"), QStringLiteral("arc03"),
         // price-list download and import
-        QStringLiteral("TrxLis"), QStringLiteral("Trxfat"), QStringLiteral("TrxLic"), QStringLiteral("TrxArt"),
+        QStringLiteral("Trxfat"), QStringLiteral("TrxArt"),
         QStringLiteral("TrxArt2"), QStringLiteral("TrxArt3"), QStringLiteral("aggean"),
         // price-list consultation
         QStringLiteral("art06b"), QStringLiteral("art09"), QStringLiteral("art03"),

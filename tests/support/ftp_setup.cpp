@@ -19,13 +19,20 @@ void writeServerFile(const FtpServer &server, const QString &relative, const QBy
     f.write(bytes);
 }
 
+void configureFtpProfile(const QString &profile, int port, const QString &user, const QString &password,
+                         const QString &folder)
+{
+    const QString group = QStringLiteral("ftp_") + profile + QLatin1Char('/');
+    platform::setSetting(group + QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+    platform::setSetting(group + QStringLiteral("port"), port);
+    platform::setSetting(group + QStringLiteral("user"), user);
+    platform::setSetting(group + QStringLiteral("password"), password);
+    platform::setSetting(group + QStringLiteral("folder"), folder);
+}
+
 void configureMakerServer(int port, const QString &user, const QString &password)
 {
-    platform::setSetting(QStringLiteral("ftp_maker/host"), QStringLiteral("127.0.0.1"));
-    platform::setSetting(QStringLiteral("ftp_maker/port"), port);
-    platform::setSetting(QStringLiteral("ftp_maker/user"), user);
-    platform::setSetting(QStringLiteral("ftp_maker/password"), password);
-    platform::setSetting(QStringLiteral("ftp_maker/folder"), QStringLiteral("web"));
+    configureFtpProfile(QStringLiteral("maker"), port, user, password, QStringLiteral("web"));
 }
 
 } // namespace brex::test

@@ -15,4 +15,8 @@ void writeServerFile(const FtpServer &server, const QString &relative, const QBy
 // web folder "web".
 void configureMakerServer(int port, const QString &user, const QString &password);
 
+// Points any settings profile ("ftp_<profile>": "fallback", "group", ...) at a test server on 127.0.0.1.
+void configureFtpProfile(const QString &profile, int port, const QString &user, const QString &password,
+                         const QString &folder = QString());
+
 } // namespace brex::test

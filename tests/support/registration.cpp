@@ -7,6 +7,7 @@
 #include "inventory/inventory_registration.h"
 #include "terminals/readers/readers_registration.h"
 #include "variations/variations_registration.h"
+#include "pricelist/pricelist_registration.h"
 
 namespace brex::test {
 void registerAllLibraries()
@@ -19,5 +20,6 @@ void registerAllLibraries()
     brex::inventory::registerWindows();
     brex::readers::registerWindows();
     brex::variations::registerWindows();
+    brex::pricelist::registerWindows();
 }
 }

@@ -110,6 +110,13 @@ public:
     // nothing resets it, so a later article-file window shows the same caption.
     QString titcfg;
 
+    // Result of the last FTP call of the routine that wrote it (1 = success, 0 = failure): the price-list
+    // download leaves it for the update run, which imports nothing after a 0.
+    qint32 esiftp = 0;
+    // Seconds counted by the one-second timers of the price-list update and invoice rebuild windows (their
+    // loads set it to 0); it stops at 32767 instead of overflowing.
+    qint16 numtic = 0;
+
     // Every value back to its start state.
     void reset();
 };
