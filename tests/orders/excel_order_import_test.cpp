@@ -1,3 +1,8 @@
+#include <QElapsedTimer>
+#include <csignal>
+#include <iostream>
+
+#include "core/platform/workbook_backend.h"
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -407,6 +412,36 @@ TEST_F(ExcelOrderImportTest, AWorkbookThatCannotBeReadIsReportedAndNothingIsWrit
     EXPECT_EQ(messages().records().at(0).icon, MsgIcon::Critical);
     EXPECT_EQ(queryCount(QStringLiteral("SELECT * FROM testa")), 0);
     EXPECT_EQ(openWindow("lis06d"), w);
+}
+
+TEST_F(ExcelOrderImportTest, AWorkbookWhoseReaderCrashesIsReportedAsDamagedAndTheProgramGoesOn)
+{
+    installWorkbook(QStringLiteral("ordine.xls"), QStringLiteral("ordine.xls"));
+    const QByteArray before = readHostFile(QStringLiteral("c/Brex/ordine.xls"));
+    // The reading child dies as FreeXL does on some damaged files.
+    platform::detail::setXlsChildFault([] { ::raise(SIGSEGV); });
+    QWidget *w = openImport();
+    ASSERT_NE(w, nullptr);
+    button(w, "Command4")->click();
+    platform::detail::setXlsChildFault(nullptr);
+    ASSERT_EQ(messages().records().size(), 1);
+    EXPECT_TRUE(messages().records().at(0).text.contains(
+        QStringLiteral("Il file \"ordine.xls\" è danneggiato o non è una cartella di lavoro di Excel.")))
+        << messages().records().at(0).text.toStdString();
+    EXPECT_EQ(messages().records().at(0).icon, MsgIcon::Critical);
+    EXPECT_EQ(queryCount(QStringLiteral("SELECT * FROM testa")), 0);
+    EXPECT_EQ(readHostFile(QStringLiteral("c/Brex/ordine.xls")), before);
+    EXPECT_EQ(openWindow("lis06d"), w);
+
+    // The same workbook, read again, imports; the child costs little (timing note in the test's output).
+    messages().clear();
+    QElapsedTimer timer;
+    timer.start();
+    QList<OrderSheetRow> rows;
+    QString error;
+    ASSERT_TRUE(readOrderSheet(hostPath("c/Brex/ordine.xls"), 1, 1, 10, &rows, &error)) << error.toStdString();
+    std::cout << "[ timing ] ordine.xls read in a child process: " << timer.elapsed() << " ms" << std::endl;
+    EXPECT_FALSE(rows.isEmpty());
 }
 
 TEST_F(ExcelOrderImportTest, AnImportThatFindsNoCodeStillCreatesTheOrderAndPrintsNothingWhenAllAreKnown)

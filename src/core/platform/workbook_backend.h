@@ -44,4 +44,8 @@ std::unique_ptr<Book> openXlsxBook(const QByteArray &bytes, QString *why);
 // file is encrypted.
 std::unique_ptr<Book> openXlsBook(const QString &path, QString *why, bool *passwordProtected);
 
+// For tests: a function the reading child process runs before it reads (a crash injected there stands for
+// FreeXL crashing on a damaged file); nullptr for none.
+void setXlsChildFault(void (*fault)());
+
 } // namespace brex::platform::detail

@@ -1,7 +1,17 @@
 // Old-format (BIFF) workbooks, read through FreeXL. The whole file is read at open and FreeXL's handle let
 // go at once, so nothing stays locked or open while the program works on the cells.
+//
+// FreeXL can crash on a damaged file (a bad pointer inside freexl_open). The read therefore runs in a child
+// process of its own (fork, no exec: the cells come back through a pipe), and a child that dies becomes the
+// workbook layer's "file damaged" message instead of the end of the program.
+#include <QDataStream>
 #include <QDateTime>
 #include <QFile>
+
+#include <cerrno>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <freexl.h>
 
@@ -151,7 +161,8 @@ XlsCell readCell(const FreeXL_CellValue &v)
 
 } // namespace
 
-std::unique_ptr<Book> openXlsBook(const QString &path, QString *why, bool *passwordProtected)
+// The read itself, in whichever process runs it.
+static std::unique_ptr<XlsBook> readXlsBook(const QString &path, QString *why, bool *passwordProtected)
 {
     *passwordProtected = false;
     const QByteArray name = QFile::encodeName(path);
@@ -210,6 +221,126 @@ std::unique_ptr<Book> openXlsBook(const QString &path, QString *why, bool *passw
         book->sheets.push_back(std::move(sheet));
     }
     return book;
+}
+
+namespace {
+
+QByteArray encode(const XlsBook *book, const QString &why, bool passwordProtected)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << bool(book) << why << passwordProtected;
+    if (!book)
+        return bytes;
+    out << quint32(book->sheets.size());
+    for (const XlsSheet &sheet : book->sheets) {
+        out << sheet.name << quint32(sheet.cells.size());
+        for (const auto &[key, cell] : sheet.cells)
+            out << key << qint32(cell.value.kind) << cell.value.number << cell.value.text << cell.value.date
+                << qint32(cell.shown);
+    }
+    return bytes;
+}
+
+std::unique_ptr<XlsBook> decode(const QByteArray &bytes, QString *why, bool *passwordProtected)
+{
+    QDataStream in(bytes);
+    bool ok = false;
+    in >> ok >> *why >> *passwordProtected;
+    if (in.status() != QDataStream::Ok || !ok)
+        return nullptr;
+    auto book = std::make_unique<XlsBook>();
+    quint32 sheets = 0;
+    in >> sheets;
+    for (quint32 s = 0; s < sheets && in.status() == QDataStream::Ok; ++s) {
+        XlsSheet sheet;
+        quint32 cells = 0;
+        in >> sheet.name >> cells;
+        for (quint32 c = 0; c < cells && in.status() == QDataStream::Ok; ++c) {
+            quint64 key = 0;
+            qint32 kind = 0;
+            qint32 shown = 0;
+            XlsCell cell;
+            in >> key >> kind >> cell.value.number >> cell.value.text >> cell.value.date >> shown;
+            cell.value.kind = static_cast<CellValue::Kind>(kind);
+            cell.shown = static_cast<Shown>(shown);
+            sheet.cells[key] = cell;
+        }
+        book->sheets.push_back(std::move(sheet));
+    }
+    if (in.status() != QDataStream::Ok) {
+        *why = QStringLiteral("risposta incompleta del lettore");
+        return nullptr;
+    }
+    return book;
+}
+
+void (*g_childFault)() = nullptr;
+
+bool writeAll(int fd, const QByteArray &bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+} // namespace
+
+void setXlsChildFault(void (*fault)()) { g_childFault = fault; }
+
+std::unique_ptr<Book> openXlsBook(const QString &path, QString *why, bool *passwordProtected)
+{
+    *passwordProtected = false;
+    int fds[2];
+    if (::pipe(fds) != 0) {
+        *why = QStringLiteral("impossibile avviare la lettura");
+        return nullptr;
+    }
+    const pid_t child = ::fork();
+    if (child < 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        *why = QStringLiteral("impossibile avviare la lettura");
+        return nullptr;
+    }
+    if (child == 0) {
+        // The child only reads the file and hands the cells back; it never returns into the program.
+        ::close(fds[0]);
+        if (g_childFault)
+            g_childFault();
+        QString childWhy;
+        bool password = false;
+        const std::unique_ptr<XlsBook> book = readXlsBook(path, &childWhy, &password);
+        ::_exit(writeAll(fds[1], encode(book.get(), childWhy, password)) ? 0 : 1);
+    }
+    ::close(fds[1]);
+    QByteArray bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        bytes.append(buffer, n);
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        *why = WIFSIGNALED(status) ? QStringLiteral("lettura interrotta (segnale %1)").arg(WTERMSIG(status))
+                                   : QStringLiteral("lettura non riuscita");
+        return nullptr;
+    }
+    return decode(bytes, why, passwordProtected);
 }
 
 } // namespace brex::platform::detail
