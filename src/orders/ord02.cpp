@@ -97,7 +97,11 @@ Ord02::Ord02(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::ord02>(
     auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     connect(esc, &QShortcut::activated, ui->Command2, &QPushButton::click);
 
+    // The site box stays editable so typing finds a site, but only a row of the list is ever chosen: a text
+    // that is no site is neither added to the list nor stored in the header.
+    ui->DBCombo2->setInsertPolicy(QComboBox::NoInsert);
     connect(ui->DBCombo2, &QComboBox::activated, this, &Ord02::sceltaSede);
+    connect(ui->DBCombo2->lineEdit(), &QLineEdit::editingFinished, this, &Ord02::siteTextFinished);
     connect(grid, &core::RecordGrid::cellClicked, this, &Ord02::flexClick);
     connect(grid, &core::RecordGrid::cellDoubleClicked, this, &Ord02::flexDoubleClick);
     connect(ui->quanw, &QLineEdit::textChanged, this, &Ord02::quanwChanged);
@@ -305,6 +309,17 @@ void Ord02::sceltaSede(int index)
             return;
         writeHeaderSite(perdat(), o.annatt, o.numatt, fixedText(p.dscsed), p.sedatt);
     });
+}
+
+// Enter or leaving the box: a text that is not a site of the list gives way to the site chosen before.
+void Ord02::siteTextFinished()
+{
+    QComboBox *box = ui->DBCombo2;
+    const QString text = box->currentText();
+    const int row = box->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    if (row >= 0 || text == mod().parneg.dscsed.trimmedRight())
+        return;
+    box->setEditText(mod().parneg.dscsed.trimmedRight());
 }
 
 // --- buttons -----------------------------------------------------------------------------------------------

@@ -54,6 +54,7 @@ private:
     void avanti();
     void uscita();
     void sceltaSede(int index);
+    void siteTextFinished();
 
     void flexClick(int row, int column);
     void flexDoubleClick(int row, int column);

@@ -440,21 +440,40 @@ TEST_F(Ord02WindowTest, ListinoAndQuickEntryRefuseWithoutPriceList)
     EXPECT_NE(openWindow("Ord01"), nullptr);
 }
 
-TEST_F(Ord02WindowTest, ChoosingASiteStoresItInTheHeader)
+TEST_F(Ord02WindowTest, TheSiteBoxTakesOnlySitesOfItsListWhenTyped)
 {
+    struct Case {
+        const char *typed;
+        int site;          // expected codsede of the header and sedatt afterwards (0 = none chosen)
+        const char *shown; // the box's text afterwards
+    } cases[] = {
+        {"QUALSIASI TESTO", 0, ""},           // free text is no site: nothing chosen, nothing added
+        {"magazzino n", 2, "MAGAZZINO NORD"}, // typing finds a site of the list
+        {"MAGAZZINO SUD", 3, "MAGAZZINO SUD"},
+        {"MAGAZZINO OVEST", 3, "MAGAZZINO SUD"}, // a typed text not in the list keeps the chosen site
+    };
     addStoreRecord();
     addHeader(2024, 7);
     brex::test::addRow(kDb, "sedi", {{"codcliente", 1}, {"codsede", 2}, {"dscsede", "MAGAZZINO NORD"}, {"ric", 15}});
+    brex::test::addRow(kDb, "sedi", {{"codcliente", 1}, {"codsede", 3}, {"dscsede", "MAGAZZINO SUD"}, {"ric", 5}});
     QWidget *w = openEditor(7);
     auto *sites = w->findChild<QComboBox *>("DBCombo2");
-    ASSERT_EQ(sites->count(), 1);
-    sites->setCurrentIndex(0);
-    emit sites->activated(0);
-    EXPECT_EQ(box(w, "codsedw")->text(), "2");
-    EXPECT_EQ(mod().parneg.sedatt, 2);
-    EXPECT_EQ(mod().parneg.ricsed, 15);
-    EXPECT_EQ(headerField(2024, 7, "codsede").toInt(), 2);
-    EXPECT_EQ(headerField(2024, 7, "dscsede").toString().trimmed(), "MAGAZZINO NORD");
+    ASSERT_EQ(sites->count(), 2);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        sites->setFocus();
+        sites->lineEdit()->selectAll();
+        typeText(sites->lineEdit(), QString::fromUtf8(c.typed));
+        pressKey(sites->lineEdit(), Qt::Key_Return);
+        settle();
+        EXPECT_EQ(sites->count(), 2);
+        EXPECT_EQ(sites->currentText(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(mod().parneg.sedatt, c.site);
+        EXPECT_EQ(box(w, "codsedw")->text(), QString::number(c.site));
+        EXPECT_EQ(headerField(2024, 7, "codsede").toInt(), c.site);
+        EXPECT_EQ(headerField(2024, 7, "dscsede").toString().trimmed(), QString::fromUtf8(c.shown));
+    }
+    EXPECT_EQ(mod().parneg.ricsed, 5);
 }
 
 } // namespace
