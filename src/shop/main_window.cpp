@@ -327,7 +327,18 @@ void Main::Command9_Click()
     core::showBusy(ui->Command9);
     // An order made in the price list from here is a new one.
     mod().ordatt.numatt = 0;
-    openWindow(QStringLiteral("art06b"));
+    // The button waits on yellow while the price list is open and comes back when that window goes, whether
+    // it is the real price list or its stand-in.
+    QWidget *w = platform::windows().open(QStringLiteral("art06b"));
+    if (!w)
+        restoreListinoButton();
+    else
+        connect(w, &QObject::destroyed, this, &Main::restoreListino, Qt::UniqueConnection);
+}
+
+void Main::restoreListino()
+{
+    core::restoreBusy(ui->Command9, kListinoCaption);
 }
 
 void Main::Command10_Click()

@@ -93,6 +93,7 @@ public:
 
 private:
     void load();
+    void restoreListino(); // "Listino" back from "Attendere" when the price list it opened goes
     void connectActions();
     void centreOnScreen();
     static void openWindow(const QString &name);

@@ -398,7 +398,7 @@ TEST_F(MainWindow, DivulgazioniChoosesTheImportByTheDistributionLayout)
     EXPECT_FALSE(windows().isOpen(QStringLiteral("lis06c")));
 }
 
-TEST_F(MainWindow, ListinoWaitsOnYellowUntilThePriceListGivesTheButtonBack)
+TEST_F(MainWindow, ListinoWaitsOnYellowUntilThePriceListWindowCloses)
 {
     Main *main = openMain();
     ASSERT_NE(main, nullptr);
@@ -411,7 +411,9 @@ TEST_F(MainWindow, ListinoWaitsOnYellowUntilThePriceListGivesTheButtonBack)
     EXPECT_EQ(mod().ordatt.numatt, 0); // an order made there is a new one
     EXPECT_TRUE(windows().isOpen(QStringLiteral("art06b")));
 
-    brex::shop::restoreListinoButton();
+    // Closing the window the button opened gives the button back.
+    windows().find(QStringLiteral("art06b"))->close();
+    flushDeletes();
     EXPECT_EQ(listino->text(), QStringLiteral("Listino"));
     EXPECT_NE(listino->palette().color(QPalette::Button), QColor(Qt::yellow));
     EXPECT_FALSE(brex::core::isBusy(listino));
