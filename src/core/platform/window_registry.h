@@ -38,6 +38,8 @@ public:
     bool isRegistered(const QString &name) const { return m_factories.contains(name); }
     bool isPlaceholder(const QString &name) const;
     QStringList placeholderNames() const { return m_placeholderNames; }
+    // The names of the real windows registered, sorted.
+    QStringList registeredNames() const { return m_factories.keys(); }
 
     // Opens the window `name` without blocking: an open one is brought to the front; otherwise a new one is
     // built, set to delete itself on close, and shown. Returns the window, or nullptr (see above).
