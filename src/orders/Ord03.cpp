@@ -60,6 +60,15 @@ Ord03::Ord03(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Ord03>(
     ui->flex1->verticalHeader()->setDefaultSectionSize(18);
 
     connect(ui->flex1, &core::RecordGrid::cellClicked, this, &Ord03::flexClick);
+    // Without a mouse: the row the arrow or page keys select is chosen, and so is the row Enter activates
+    // (the grid starts on the first row without selecting it).
+    connect(ui->flex1->selectionModel(), &QItemSelectionModel::selectionChanged, this, [this] {
+        const QModelIndexList rows = ui->flex1->selectionModel()->selectedRows();
+        if (!rows.isEmpty())
+            flexClick(rows.first().row(), 0);
+    });
+    connect(ui->flex1, &QAbstractItemView::activated, this,
+            [this](const QModelIndex &index) { flexClick(index.row(), index.column()); });
     connect(ui->flex1, &core::RecordGrid::cellDoubleClicked, this, &Ord03::flexDoubleClick);
     // A double click on the heading opens the order chosen before, if any.
     connect(ui->flex1->horizontalHeader(), &QHeaderView::sectionDoubleClicked, this, [this] { openChosen(false); });

@@ -141,6 +141,50 @@ TEST_F(Ord03WindowTest, ChoosingARowAndVisualizzaOpensThatOrderInTheEditor)
     EXPECT_EQ(editor->findChild<QLineEdit *>("dataw")->text(), "20/02/2024");
 }
 
+TEST_F(Ord03WindowTest, TheKeyboardChoosesAnOrderWithoutAMouse)
+{
+    struct Case {
+        const char *what;
+        std::vector<int> keys;
+        int chosen; // numatt afterwards
+    } cases[] = {
+        {"down from the first row", {Qt::Key_Down}, 5},
+        {"down, down, up", {Qt::Key_Down, Qt::Key_Down, Qt::Key_Up}, 5},
+        {"page down to the last row", {Qt::Key_PageDown}, 4},
+        {"enter on the row the grid starts on", {Qt::Key_Return}, 6},
+        {"nothing pressed", {}, 0},
+    };
+    addHeader(2024, 4);
+    addHeader(2024, 5, "T");
+    addHeader(2024, 6);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget *w = openList();
+        w->findChild<QRadioButton *>("Option5")->setChecked(true); // every order of the year: 6, 5, 4
+        QApplication::setActiveWindow(w);
+        grid(w)->setFocus(Qt::TabFocusReason);
+        for (int key : c.keys)
+            pressKey(grid(w), key);
+        EXPECT_EQ(mod().ordatt.numatt, c.chosen);
+        if (c.chosen == 5) { // a transmitted order chosen: it can be reactivated
+            EXPECT_TRUE(button(w, "Command5")->isEnabled());
+        }
+        w->close();
+        settle();
+    }
+
+    QWidget *w = openList();
+    QApplication::setActiveWindow(w);
+    grid(w)->setFocus(Qt::TabFocusReason);
+    pressKey(grid(w), Qt::Key_Down);
+    button(w, "Command4")->setFocus();
+    pressKey(button(w, "Command4"), Qt::Key_Space);
+    settle();
+    QWidget *editor = openWindow("ord02");
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->findChild<QLineEdit *>("numerw")->text(), "4"); // orders to transmit: 6, 4
+}
+
 TEST_F(Ord03WindowTest, DoubleClickOpensTheOrderAndTheListClosesAnOpenEditor)
 {
     addHeader(2024, 5);
