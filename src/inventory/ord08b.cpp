@@ -14,6 +14,10 @@
 #include "core/record_grid.h"
 #include "core/state/modulo1.h"
 #include "core/values/numbers.h"
+#include "core/platform/printer.h"
+#include "core/platform/printer_current.h"
+#include "core/platform/prt01.h"
+#include "inventory/inventory_print.h"
 #include "inventory/inventory_records.h"
 #include "ui_ord08b.h"
 
@@ -143,9 +147,16 @@ void InventoryGridWindow::Command1_Click()
 
 void InventoryGridWindow::Command4_Click()
 {
-    // The listing of the month is printed by the inventory printout.
     m_model->commitRow();
-    emit printRequested();
+    Currency total;
+    {
+        platform::PrintProgress progress;
+        platform::Printer &printer = platform::currentPrinter();
+        total = printInventory(printer, m_model->source(), m_kind);
+        if (printer.error().isError())
+            platform::msgBox(printer.error().text, MsgIcon::Critical);
+    }
+    ui->txttot->setText(plainText(total));
 }
 
 void InventoryGridWindow::enterInGrid()

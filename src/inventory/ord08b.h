@@ -38,10 +38,6 @@ public:
 
     core::RecordGridModel *model() const { return m_model; }
 
-signals:
-    // "Stampa": the month's listing is to be printed.
-    void printRequested();
-
 protected:
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

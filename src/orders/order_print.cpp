@@ -156,14 +156,7 @@ QString plainTotal(double total)
     double rounded = 0;
     if (!parseItalianNumber(formatNumber(total, QLatin1String(kAmountMask)), &rounded))
         rounded = 0;
-    QString text = QString::number(rounded, 'f', 2);
-    while (text.endsWith(QLatin1Char('0')))
-        text.chop(1);
-    if (text.endsWith(QLatin1Char('.')))
-        text.chop(1);
-    if (text == QLatin1String("-0"))
-        text = QStringLiteral("0");
-    return text.replace(QLatin1Char('.'), QLatin1Char(','));
+    return plainText(Currency::fromDouble(rounded));
 }
 
 bool printOrder(platform::Printer &p, const OrderPrintData &data)

@@ -86,4 +86,17 @@ Currency Currency::operator*(double factor) const
     return fromUnits(clampUnits(double(m_units) * factor));
 }
 
+QString plainText(Currency value)
+{
+    const qint64 units = value.units();
+    const quint64 magnitude = units < 0 ? quint64(0) - quint64(units) : quint64(units);
+    QString text = QString::number(magnitude / Currency::scale);
+    QString fraction = QString::number(magnitude % Currency::scale).rightJustified(4, QLatin1Char('0'));
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    if (!fraction.isEmpty())
+        text += QLatin1Char(',') + fraction;
+    return units < 0 ? QLatin1Char('-') + text : text;
+}
+
 } // namespace brex

@@ -55,6 +55,10 @@ private:
     qint64 m_units = 0;
 };
 
+// A currency value as plain text: its digits, a decimal comma, no grouping, only the decimals needed (at most
+// four), a leading minus when negative: 1234.5 -> "1234,5", 1500 -> "1500", 0.25 -> "0,25".
+QString plainText(Currency value);
+
 } // namespace brex
 
 Q_DECLARE_METATYPE(brex::Currency)

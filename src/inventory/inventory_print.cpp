@@ -1,0 +1,187 @@
+#include "inventory/inventory_print.h"
+
+#include "core/db/datasource.h"
+#include "core/platform/printer.h"
+#include "core/state/modulo1.h"
+#include "core/values/numbers.h"
+#include "core/values/textfile.h"
+#include "inventory/inventory_records.h"
+
+namespace brex::inventory {
+
+using platform::Printer;
+
+namespace {
+
+const QString kCourier = QStringLiteral("courier new");
+
+QString spc(int n) { return QString(n, QLatin1Char(' ')); }
+
+// A field as text: Null prints as nothing.
+QString fieldText(const db::DataSource &rows, int row, const char *name)
+{
+    const db::Value v = rows.value(row, QLatin1String(name));
+    return db::isNull(v) ? QString() : db::displayText(v);
+}
+
+double fieldNumber(const db::DataSource &rows, int row, const char *name)
+{
+    return rows.value(row, QLatin1String(name)).toDouble();
+}
+
+// A whole number of ten-thousandths divided by `divisor`, half to the even neighbour.
+qint64 divideHalfEven(qint64 value, qint64 divisor)
+{
+    qint64 q = value / divisor;
+    const qint64 r = value % divisor;
+    const qint64 twice = 2 * (r < 0 ? -r : r);
+    if (twice > divisor || (twice == divisor && (q % 2) != 0))
+        q += value < 0 ? -1 : 1;
+    return q;
+}
+
+void rule(Printer &p)
+{
+    const double y = p.currentY() + 1;
+    p.line(0, y, 16000, y);
+}
+
+void heading(Printer &p, bool continuation)
+{
+    const Modulo1 &m = mod();
+    p.setFontName(kCourier);
+    p.setFontBold(true);
+    p.setFontItalic(true);
+    p.setFontSize(16);
+    p.printLine(spc(18) + QStringLiteral("***   STAMPA INVENTARIO   ***"));
+    p.setFontSize(12);
+    if (continuation)
+        p.printLine(QStringLiteral("Cliente:") + m.recazi.azicod.str() + QLatin1Char(' ') + m.recazi.azirs1.str() +
+                    QLatin1Char(' ') + m.recazi.azirs2.str());
+    else
+        p.printLine(QStringLiteral("Cliente:") + QString::number(m.parneg.codpdv) + QLatin1Char(' ') +
+                    m.parneg.dsccli.str());
+    p.printLine(spc(7));
+    p.printLine(QStringLiteral("                Inventario     mese  ") + QString::number(m.ordatt.messel) +
+                QStringLiteral("  Anno  ") + QString::number(m.ordatt.annsel) +
+                QStringLiteral("                  Pag. ") + QString::number(p.page()));
+    p.setFontItalic(false);
+    p.setFontSize(8);
+    rule(p);
+    p.printLine();
+    p.printLine(QLatin1String(kInventoryColumnHeading));
+    rule(p);
+    p.setFontBold(false);
+    p.printLine();
+}
+
+} // namespace
+
+QString inventoryPrintRow(const db::DataSource &rows, int row)
+{
+    const double quantita = fieldNumber(rows, row, "Quantita");
+    const double pezzi = fieldNumber(rows, row, "Pezzi");
+    const Currency prezzo = db::toCurrency(rows.value(row, QStringLiteral("Prezzo")));
+    const Currency totrig = db::toCurrency(rows.value(row, QStringLiteral("totrig")));
+    return fitRight(QStringLiteral("0"), 5) + spc(1) + fitLeft(fieldText(rows, row, "Descrizione"), 30) + spc(7) +
+           fitLeft(fieldText(rows, row, "Ean"), 13) + spc(2) + fitRight(fieldText(rows, row, "Imballo"), 3) +
+           spc(3) + fitRight(fieldText(rows, row, "UnitaM"), 3) + spc(1) +
+           fitRight(formatNumber(quantita, QStringLiteral("###,###,###")), 9) + spc(1) +
+           fitRight(formatNumber(pezzi, QStringLiteral("###,###,###")), 9) + spc(2) +
+           fitRight(formatNumber(prezzo.toDouble(), QStringLiteral("###,##0.000")), 9) + spc(3) +
+           fitRight(formatNumber(totrig.toDouble(), QStringLiteral("#,###,##0.00")), 11) + spc(3) +
+           fitRight(fieldText(rows, row, "Iva"), 3);
+}
+
+void VatTable::calc_iva(const QString &ivaapp, Currency impapp)
+{
+    const qint64 rate = toInt16(leadingNumber(ivaapp));
+    const Currency tax = Currency::fromUnits(divideHalfEven(impapp.units() * rate, 100));
+    for (Entry &e : m_entries)
+        if (e.ivacod == ivaapp) {
+            e.ivaimp = e.ivaimp + impapp;
+            e.ivatot = e.ivatot + tax;
+            return;
+        }
+    m_entries.append({ivaapp, impapp, tax});
+}
+
+Currency printInventory(Printer &p, const db::DataSource &rows, GridKind kind)
+{
+    loadRecazi();
+    const bool store = kind == GridKind::Store;
+    VatTable vat;
+    heading(p, !store);
+
+    Currency amount;
+    Currency taxTotal;
+    double valued = 0;
+    qint32 notValued = 0;
+    int counter = 0;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        ++counter;
+        const QString line = inventoryPrintRow(rows, r);
+        const double quantita = fieldNumber(rows, r, "Quantita");
+        if (fitLeft(fieldText(rows, r, "Descrizione"), 30).startsWith(QLatin1String("AAA")))
+            notValued = toInt32(notValued + quantita);
+        else
+            valued += quantita;
+        const Currency totrig = db::toCurrency(rows.value(r, QStringLiteral("totrig")));
+        const QString iva = fieldText(rows, r, "Iva");
+        if (store) {
+            vat.calc_iva(fitLeft(iva, 2), totrig);
+        } else {
+            // Row by row: amount x (rate / 100), both kept to four decimals.
+            const Currency rate = Currency::fromDouble(leadingNumber(iva));
+            const Currency perHundred = Currency::fromUnits(divideHalfEven(rate.units(), 100));
+            taxTotal = taxTotal + Currency::fromUnits(divideHalfEven(totrig.units() * perHundred.units(), Currency::scale));
+        }
+        amount = amount + totrig;
+        p.setFontName(kCourier);
+        p.setFontSize(8);
+        p.printLine(line);
+        if (counter == 65) {
+            p.newPage();
+            p.printLine();
+            heading(p, true);
+            counter = 0;
+        }
+    }
+
+    rule(p);
+    const QString amountText = formatNumber(amount.toDouble(), QStringLiteral("#,###,##0.00"));
+    const QString valuedText = fitLeft(formatNumber(valued, QStringLiteral("###,###,###")), 11);
+    Currency grand;
+    Currency::parse(amountText, &grand);
+    p.printLine();
+    p.setFontSize(10);
+    p.setFontBold(true);
+    p.printLine(spc(3) + QStringLiteral("Totale Pezzi = ") + valuedText +
+                QStringLiteral("  Totale Pezzi non valorizzati  = ") + QString::number(notValued));
+    QString taxText = formatNumber(0, QStringLiteral("#,###,##0.00"));
+    if (store) {
+        bool anyLine = false;
+        for (const VatTable::Entry &e : vat.entries()) {
+            if (e.ivatot == Currency())
+                continue;
+            taxTotal = taxTotal + e.ivatot;
+            anyLine = true;
+            p.printLine(QStringLiteral(" Aliquota ") + e.ivacod + QLatin1Char('%') + spc(3) + QStringLiteral("Imponibile ") +
+                        plainText(e.ivaimp) + spc(3) + QStringLiteral("Imposta ") + spc(2) +
+                        Printer::numberText(e.ivatot.toDouble()));
+        }
+        if (anyLine)
+            taxText = plainText(taxTotal);
+        grand = grand + taxTotal;
+    } else {
+        taxText = formatNumber(taxTotal.toDouble(), QStringLiteral("#,###,##0.00"));
+        Currency::parse(formatNumber((amount + taxTotal).toDouble(), QStringLiteral("#,###,##0.00")), &grand);
+    }
+    p.printLine(spc(3) + QStringLiteral("Totale Imponibile = ") + amountText + QStringLiteral("   ") +
+                QStringLiteral("Totale Iva = ") + taxText + QStringLiteral("   ") + QStringLiteral("Totale generale = ") +
+                plainText(grand));
+    p.endDoc();
+    return amount;
+}
+
+} // namespace brex::inventory
