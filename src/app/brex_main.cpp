@@ -14,6 +14,7 @@
 #include "terminals/readers/readers_registration.h"
 #include "variations/variations_registration.h"
 #include "pricelist/pricelist_registration.h"
+#include "transmission/transmission_registration.h"
 
 int main(int argc, char *argv[])
 {
@@ -35,6 +36,7 @@ int main(int argc, char *argv[])
     brex::readers::registerWindows();
     brex::variations::registerWindows();
     brex::pricelist::registerWindows();
+    brex::transmission::registerWindows();
     // Later libraries add their registration calls here.
 
     if (!brex::platform::windows().open(QStringLiteral("Main")))

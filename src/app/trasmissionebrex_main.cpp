@@ -1,12 +1,36 @@
+// The transmission program: the order editor starts it after writing the order into the store record; it opens
+// the transmission window `trxord` on that order and ends when its last window closes.
 #include <QApplication>
-#include <QLabel>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+
+#include "core/db/schema.h"
+#include "core/placeholder_window.h"
+#include "core/state/modulo1.h"
+#include "orders/orders_registration.h"
+#include "shop/shop_registration.h"
+#include "shop/startup.h"
+#include "transmission/transmission_program.h"
+#include "transmission/transmission_registration.h"
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QLabel w(QStringLiteral("La trasmissione degli ordini non è ancora disponibile in questa versione."));
-    w.setWindowTitle(QStringLiteral("Trasmissione Ordini"));
-    w.setMargin(24);
-    w.show();
+    QApplication::setApplicationName(QStringLiteral("Brex"));
+    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
+    QTranslator qtItalian;
+    if (qtItalian.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
+                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtItalian);
+
+    brex::db::registerResources();
+    brex::core::installPlaceholders();
+    brex::shop::registerWindows();
+    brex::orders::registerWindows();
+    brex::transmission::registerWindows();
+
+    if (!brex::transmission::startTransmissionProgram(brex::mod()))
+        return brex::shop::kStartupFailureExitCode;
     return app.exec();
 }

@@ -8,6 +8,7 @@
 #include "terminals/readers/readers_registration.h"
 #include "variations/variations_registration.h"
 #include "pricelist/pricelist_registration.h"
+#include "transmission/transmission_registration.h"
 
 namespace brex::test {
 void registerAllLibraries()
@@ -21,5 +22,6 @@ void registerAllLibraries()
     brex::readers::registerWindows();
     brex::variations::registerWindows();
     brex::pricelist::registerWindows();
+    brex::transmission::registerWindows();
 }
 }

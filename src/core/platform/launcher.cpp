@@ -131,6 +131,16 @@ LaunchResult Launcher::start(const QString &program, const QStringList &args, Wi
     return r;
 }
 
+bool Launcher::isAvailable(const QString &program)
+{
+    if (isDesktopHelper(program))
+        return !QStandardPaths::findExecutable(program).isEmpty();
+    const QString brexbat = settingText(QStringLiteral("programs/brexbat"));
+    if (program == QLatin1String("brexbat") || (!brexbat.isEmpty() && program == brexbat))
+        return !brexbat.isEmpty() && QFileInfo(brexbat).isFile();
+    return QFileInfo(hostPath(program)).isFile();
+}
+
 Launcher &launcher() { return g_launcher ? *g_launcher : realLauncher(); }
 
 void setLauncher(Launcher *l) { g_launcher = l; }
@@ -146,6 +156,11 @@ LaunchResult RecordingLauncher::start(const QString &program, const QStringList 
     }
     r.started = true;
     return r;
+}
+
+bool RecordingLauncher::isAvailable(const QString &program)
+{
+    return !m_missing.contains(missingKey(program));
 }
 
 void RecordingLauncher::setMissing(const QString &program, bool missing)

@@ -32,6 +32,9 @@ public:
     virtual LaunchResult start(const QString &program, const QStringList &args = {},
                                WindowStyle style = WindowStyle::MaximizedFocus,
                                const QMap<QString, QString> &extraEnv = {});
+    // True when start() would find the program (it starts nothing): a desktop helper on PATH, brexbat as
+    // configured, a file inside the drives root.
+    virtual bool isAvailable(const QString &program);
 };
 
 // The launcher in use (the real one unless a test installed another).
@@ -53,6 +56,8 @@ public:
     LaunchResult start(const QString &program, const QStringList &args = {},
                        WindowStyle style = WindowStyle::MaximizedFocus,
                        const QMap<QString, QString> &extraEnv = {}) override;
+    // Every program but those marked missing.
+    bool isAvailable(const QString &program) override;
 
     const QList<LaunchRecord> &starts() const { return m_starts; }
     void setMissing(const QString &program, bool missing = true);
