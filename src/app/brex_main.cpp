@@ -1,9 +1,7 @@
 // The ordering program: its start-up is the load step of the main window `Main`.
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
+#include "core/app_setup.h"
 #include "core/placeholder_window.h"
 #include "shop/shop_registration.h"
 #include "core/db/schema.h"
@@ -19,13 +17,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Brex"));
     // Numbers and dates are formatted by the program itself in Italian; the locale covers Qt's own texts.
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    QTranslator qtItalian;
-    if (qtItalian.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtItalian);
+    brex::core::prepareItalianApplication();
 
     // Every library registers its windows here, explicitly (static libraries drop self-registration).
     brex::db::registerResources();

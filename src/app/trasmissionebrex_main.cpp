@@ -1,10 +1,8 @@
 // The transmission program: the order editor starts it after writing the order into the store record; it opens
 // the transmission window `trxord` on that order and ends when its last window closes.
 #include <QApplication>
-#include <QLibraryInfo>
-#include <QLocale>
-#include <QTranslator>
 
+#include "core/app_setup.h"
 #include "core/db/schema.h"
 #include "core/placeholder_window.h"
 #include "core/state/modulo1.h"
@@ -17,12 +15,7 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Brex"));
-    QLocale::setDefault(QLocale(QLocale::Italian, QLocale::Italy));
-    QTranslator qtItalian;
-    if (qtItalian.load(QLocale(QLocale::Italian, QLocale::Italy), QStringLiteral("qtbase"), QStringLiteral("_"),
-                       QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QApplication::installTranslator(&qtItalian);
+    brex::core::prepareItalianApplication();
 
     brex::db::registerResources();
     brex::core::installPlaceholders();

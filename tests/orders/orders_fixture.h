@@ -85,14 +85,7 @@ protected:
     // One field of the first row of a query on the main database (invalid when there is no row).
     static QVariant queryValue(const QString &sql, const QString &field)
     {
-        db::DataSource src;
-        src.setDatabaseName(kDb);
-        src.setRecordSource(sql);
-        src.refresh();
-        if (src.recordCount() == 0)
-            return {};
-        src.moveFirst();
-        return src.field(field);
+        return brex::test::queryValue(kDb, sql, field);
     }
     static int queryCount(const QString &sql)
     {

@@ -1,5 +1,7 @@
 #include "support/test_database.h"
 
+#include "core/db/datasource.h"
+
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -83,6 +85,18 @@ void addRow(const QString &windowsPath, const QString &table, const Fields &fiel
     } catch (const db::DbError &e) {
         ADD_FAILURE() << "cannot add a row to " << table.toStdString() << ": " << e.text().toStdString();
     }
+}
+
+QVariant queryValue(const QString &windowsPath, const QString &sql, const QString &field)
+{
+    db::DataSource src;
+    src.setDatabaseName(windowsPath);
+    src.setRecordSource(sql);
+    src.refresh();
+    if (src.recordCount() == 0)
+        return {};
+    src.moveFirst();
+    return src.field(field);
 }
 
 void execRaw(const QString &windowsPath, const QString &sql)

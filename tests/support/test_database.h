@@ -44,6 +44,9 @@ void dropColumn(const QString &windowsPath, const QString &table, const QString 
 using Fields = QList<QPair<QString, QVariant>>;
 void addRow(const QString &windowsPath, const QString &table, const Fields &fields);
 
+// One field of the first row of a query on the database (an invalid QVariant when there is no row).
+QVariant queryValue(const QString &windowsPath, const QString &sql, const QString &field);
+
 // Runs SQLite statements directly on a database (for shapes the program itself never writes).
 void execRaw(const QString &windowsPath, const QString &sql);
 

@@ -102,14 +102,7 @@ protected:
 
     static QVariant queryValue(const QString &sql, const QString &field)
     {
-        db::DataSource src;
-        src.setDatabaseName(kDb);
-        src.setRecordSource(sql);
-        src.refresh();
-        if (src.recordCount() == 0)
-            return {};
-        src.moveFirst();
-        return src.field(field);
+        return brex::test::queryValue(kDb, sql, field);
     }
 
     template <class W = QWidget>
