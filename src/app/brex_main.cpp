@@ -13,6 +13,7 @@
 #include "variations/variations_registration.h"
 #include "pricelist/pricelist_registration.h"
 #include "transmission/transmission_registration.h"
+#include "consultation/consultation_registration.h"
 
 int main(int argc, char *argv[])
 {
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     brex::variations::registerWindows();
     brex::pricelist::registerWindows();
     brex::transmission::registerWindows();
+    brex::consultation::registerWindows();
     // Later libraries add their registration calls here.
 
     if (!brex::platform::windows().open(QStringLiteral("Main")))

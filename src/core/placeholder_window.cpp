@@ -44,9 +44,9 @@ const QStringList &placeholderWindowNames()
         QStringLiteral("trxord2"), QStringLiteral("Trxvar"), QStringLiteral("arc03"),
         // price-list download and import
         QStringLiteral("Trxfat"), QStringLiteral("TrxArt"),
-        QStringLiteral("TrxArt2"), QStringLiteral("TrxArt3"), QStringLiteral("aggean"),
+        QStringLiteral("TrxArt2"), QStringLiteral("TrxArt3"),
         // price-list consultation
-        QStringLiteral("art06b"), QStringLiteral("art09"), QStringLiteral("art03"),
+        QStringLiteral("art06b"), QStringLiteral("art09"),
         // variations and price-list print
         QStringLiteral("art08"), QStringLiteral("Prt05"),
         // stock-taking

@@ -16,6 +16,7 @@ void RecordGridModel::forgetEdits()
     m_written.clear();
     m_headings.clear();
     m_locked.clear();
+    m_alignments.clear();
     m_pendingRow = -1;
     m_pending.clear();
     m_refused = false;
@@ -167,6 +168,13 @@ void RecordGridModel::setColumnLocked(int column, bool locked)
         m_locked.append(column);
 }
 
+void RecordGridModel::setColumnAlignment(int column, Qt::Alignment alignment)
+{
+    m_alignments.insert(column, alignment);
+    if (rowCount() > 0)
+        emit dataChanged(index(0, column), index(rowCount() - 1, column), {Qt::TextAlignmentRole});
+}
+
 void RecordGridModel::setBeforeWrite(BeforeWrite check) { m_beforeWrite = std::move(check); }
 
 int RecordGridModel::RowEdit::columnOf(const QString &name) const
@@ -308,6 +316,10 @@ QVariant RecordGridModel::data(const QModelIndex &index, int role) const
     case Qt::EditRole:
     case Qt::AccessibleTextRole:
         return text(index.row(), index.column());
+    case Qt::TextAlignmentRole: {
+        const auto found = m_alignments.constFind(index.column());
+        return found == m_alignments.constEnd() ? QVariant() : QVariant(int(found.value()));
+    }
     case Qt::FontRole:
     case Qt::ForegroundRole:
     case Qt::BackgroundRole: {

@@ -77,6 +77,8 @@ public:
     void setHeading(int column, const QString &heading);
     // A locked column is shown but not edited, until the next query.
     void setColumnLocked(int column, bool locked);
+    // How a column's texts stand in their cells (column from 0), until the next query.
+    void setColumnAlignment(int column, Qt::Alignment alignment);
 
     // The row about to be written: its texts (pending changes over what the row holds), which the check may
     // change or fill, and whether it is the new-row line.
@@ -147,6 +149,7 @@ private:
     bool m_editable = false;
     QHash<int, QString> m_headings;
     QList<int> m_locked;
+    QHash<int, Qt::Alignment> m_alignments;
     BeforeWrite m_beforeWrite;
     int m_pendingRow = -1;
     QMap<int, QString> m_pending; // column -> typed text

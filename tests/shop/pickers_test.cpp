@@ -104,9 +104,13 @@ TEST_F(PickersTest, ArticleSearchOpensTheCardOnTheChosenArticleAndStaysOpen)
     chooseRow(w, QStringLiteral("BIRRA CHIARA"));
     EXPECT_EQ(code(w)->text(), QStringLiteral("20"));
     press(w, "OKButton");
-    EXPECT_EQ(mod().artsel.codsel, 20);
-    EXPECT_EQ(mod().artsel.dessel.str(), QStringLiteral("BIRRA CHIARA").leftJustified(35));
-    EXPECT_TRUE(windows().isOpen(QStringLiteral("art03")));
+    // The card opened on the choice reads the article and then clears the choice.
+    QWidget *card = windows().find(QStringLiteral("art03"));
+    ASSERT_NE(card, nullptr);
+    EXPECT_EQ(card->findChild<QLineEdit *>(QStringLiteral("codarw"))->text(), QStringLiteral("20"));
+    EXPECT_EQ(card->findChild<QLineEdit *>(QStringLiteral("desarw"))->text(), QStringLiteral("BIRRA CHIARA"));
+    EXPECT_EQ(mod().artsel.codsel, 0);
+    EXPECT_EQ(mod().artsel.dessel.str(), QString(35, QLatin1Char(' ')));
     EXPECT_TRUE(code(w)->text().isEmpty());
     EXPECT_TRUE(combo(w)->currentText().isEmpty());
     EXPECT_TRUE(windows().isOpen(QStringLiteral("art01")));

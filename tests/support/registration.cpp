@@ -9,6 +9,7 @@
 #include "variations/variations_registration.h"
 #include "pricelist/pricelist_registration.h"
 #include "transmission/transmission_registration.h"
+#include "consultation/consultation_registration.h"
 
 namespace brex::test {
 void registerAllLibraries()
@@ -23,5 +24,6 @@ void registerAllLibraries()
     brex::variations::registerWindows();
     brex::pricelist::registerWindows();
     brex::transmission::registerWindows();
+    brex::consultation::registerWindows();
 }
 }

@@ -1,0 +1,8 @@
+#pragma once
+
+namespace brex::consultation {
+
+// Registers the consultation windows (the article card and its EAN list) with the window registry.
+void registerWindows();
+
+} // namespace brex::consultation
