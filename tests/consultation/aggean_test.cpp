@@ -31,7 +31,7 @@ using platform::windows;
 const QString kDb = QStringLiteral("C:\\Brex\\dati.mdb");
 const QString kGood = withCheckDigit(QStringLiteral("800123456789"));           // 8001234567895
 const QString kWrongCheck = QStringLiteral("590123412345") + QStringLiteral("0"); // right one is 7
-const QString kShort = withCheckDigit(QStringLiteral("9638507"));                // 8 digits
+const QString kShort = withCheckDigit(QStringLiteral("0963850"));                // 8 digits, sorts first
 
 class LinkedEanTest : public brex::test::BrexTest {
 protected:
@@ -88,7 +88,7 @@ TEST_F(LinkedEanTest, ListsTheArticleCodesInTextOrderReadOnly)
     ASSERT_NE(grid, nullptr);
     const core::RecordGridModel *m = grid->records();
     ASSERT_EQ(m->dataRows(), 3);
-    EXPECT_EQ(QStringList({m->text(0, 0), m->text(1, 0), m->text(2, 0)}), QStringList({kWrongCheck, kGood, kShort}));
+    EXPECT_EQ(QStringList({m->text(0, 0), m->text(1, 0), m->text(2, 0)}), QStringList({kShort, kWrongCheck, kGood}));
     EXPECT_EQ(m->text(0, 1), QStringLiteral("31"));
     EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("CodiceEan"));
     EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("CodiceArticolo"));
@@ -104,9 +104,10 @@ TEST_F(LinkedEanTest, PrintsBlankAndBarCodeLinesInGridOrderThenCloses)
         QStringList expected; // printed texts; "" is an empty bar-code line
     };
     const QList<Case> cases = {
+        // The 8-digit code's bar-code line is empty, so it holds no text (its room is checked below).
         {31,
-         {QStringLiteral(" "), ean13Text(QStringLiteral("590123412345")), QStringLiteral(" "),
-          ean13Text(QStringLiteral("800123456789")), QStringLiteral(" "), QString()}},
+         {QStringLiteral(" "), QStringLiteral(" "), ean13Text(QStringLiteral("590123412345")), QStringLiteral(" "),
+          ean13Text(QStringLiteral("800123456789"))}},
         {77, {}},
     };
     for (const Case &c : cases) {
@@ -116,15 +117,20 @@ TEST_F(LinkedEanTest, PrintsBlankAndBarCodeLinesInGridOrderThenCloses)
         ASSERT_NE(list, nullptr);
         press(list, "Command2");
         EXPECT_FALSE(windows().isOpen(QStringLiteral("aggean")));
-        QStringList printed;
+        EXPECT_EQ(rec->documentCount() > 0 ? rec->printedLines(0, 1) : QStringList(), c.expected);
         for (const auto &t : rec->texts()) {
-            printed.append(t.text);
             if (t.text != QLatin1String(" ")) {
                 EXPECT_EQ(t.font.name, QStringLiteral("code ean13"));
                 EXPECT_EQ(t.font.size, 25);
             }
         }
-        EXPECT_EQ(printed, c.expected);
+        if (rec->texts().size() == 5) {
+            // The empty bar-code line still takes a 25-point line: the second blank stands that far below the
+            // first, as the bar code stands below the second.
+            const auto &t = rec->texts();
+            EXPECT_DOUBLE_EQ(t[1].topLeftTwips.y() - t[0].topLeftTwips.y() - t[0].heightTwips,
+                             t[2].topLeftTwips.y() - t[1].topLeftTwips.y());
+        }
         EXPECT_TRUE(messages().records().isEmpty());
         windows().reset();
     }

@@ -193,7 +193,7 @@ TEST_F(ArticleCardTest, OtherEansOpensTheListAndClosingTheCardClosesIt)
         child<QPushButton>(card, "Command1")->click();
         EXPECT_EQ(mod().artsel.artean, c.artean);
         EXPECT_TRUE(windows().isOpen(QStringLiteral("aggean")));
-        QTest::keyClick(card, Qt::Key_Escape);
+        child<QPushButton>(card, "Cmdann")->click();
         EXPECT_FALSE(windows().isOpen(QStringLiteral("art03")));
         EXPECT_FALSE(windows().isOpen(QStringLiteral("aggean")));
         windows().reset();
