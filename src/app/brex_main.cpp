@@ -14,6 +14,7 @@
 #include "pricelist/pricelist_registration.h"
 #include "transmission/transmission_registration.h"
 #include "consultation/consultation_registration.h"
+#include "distribution/distribution_registration.h"
 
 int main(int argc, char *argv[])
 {
@@ -32,6 +33,7 @@ int main(int argc, char *argv[])
     brex::pricelist::registerWindows();
     brex::transmission::registerWindows();
     brex::consultation::registerWindows();
+    brex::distribution::registerWindows();
     // Later libraries add their registration calls here.
 
     if (!brex::platform::windows().open(QStringLiteral("Main")))

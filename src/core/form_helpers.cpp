@@ -1,8 +1,10 @@
 #include "core/form_helpers.h"
 
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QScreen>
 #include <QWidget>
 
 #include "core/db/dbtypes.h"
@@ -29,6 +31,15 @@ void limitLines(QPlainTextEdit *edit, int max)
         cut.chop(1);
     edit->setPlainText(cut);
     edit->moveCursor(QTextCursor::End);
+}
+
+void centreOnScreen(QWidget *window)
+{
+    QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    window->move(area.x() + (area.width() - window->width()) / 2, area.y() + (area.height() - window->height()) / 2);
 }
 
 bool isEnter(const QEvent *event)

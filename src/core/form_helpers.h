@@ -30,6 +30,9 @@ void paint(QWidget *w, const QColor &colour);
 // A box of several lines keeps at most `max` characters, a line end counting two as the database stores it.
 void limitLines(QPlainTextEdit *edit, int max);
 
+// Places a window in the middle of its screen.
+void centreOnScreen(QWidget *window);
+
 // Enter or Return pressed without modifiers.
 bool isEnter(const QEvent *event);
 

@@ -53,8 +53,6 @@ const QStringList &placeholderWindowNames()
         QStringLiteral("Trxinvent"), QStringLiteral("Trxinvmet"), QStringLiteral("Trxinvme2"),
         QStringLiteral("acqinvsmo"),
         QStringLiteral("prt01a"),
-        // distribution files
-        QStringLiteral("lis06a"), QStringLiteral("lis06b"), QStringLiteral("lis06c"),
         // promotions
         QStringLiteral("art16t"), QStringLiteral("art19"),
         // create-or-append readers and Telxon

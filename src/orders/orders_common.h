@@ -38,7 +38,6 @@ QString fixedText(const FixedText<N> &value)
 // The number shown in a box: Italian form with thousands points ("1.234"), else the number it begins with.
 double boxNumber(const QString &text);
 
-// Places a window in the middle of its screen.
-void centreOnScreen(QWidget *window);
+using core::centreOnScreen;
 
 } // namespace brex::orders

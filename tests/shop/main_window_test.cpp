@@ -388,14 +388,26 @@ TEST_F(MainWindow, DivulgazioniChoosesTheImportByTheDistributionLayout)
 {
     Main *main = openMain({{QStringLiteral("tipodivu"), QStringLiteral("1")}});
     ASSERT_NE(main, nullptr);
-    child<QToolButton>(main, "Command7")->click();
-    EXPECT_TRUE(windows().isOpen(QStringLiteral("lis06c")));
-    EXPECT_FALSE(windows().isOpen(QStringLiteral("lis06a")));
-    closeOthers();
-    mod().parneg.tipdiv.clear(); // a store record without tipodivu
-    child<QToolButton>(main, "Command7")->click();
-    EXPECT_TRUE(windows().isOpen(QStringLiteral("lis06a")));
-    EXPECT_FALSE(windows().isOpen(QStringLiteral("lis06c")));
+    struct Case {
+        const char *tipdiv; // as the start-up left it ("" for a store record without tipodivu)
+        const char *opened;
+        const char *notOpened;
+    };
+    const Case cases[] = {{"1", "lis06c", "lis06a"}, {"0", "lis06a", "lis06c"}, {"2", "lis06a", "lis06c"},
+                          {"", "lis06a", "lis06c"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.tipdiv);
+        closeOthers();
+        mod().parneg.tipdiv = QString::fromLatin1(c.tipdiv);
+        child<QToolButton>(main, "Command7")->click();
+        QWidget *first = windows().find(QLatin1String(c.opened));
+        ASSERT_NE(first, nullptr);
+        EXPECT_EQ(qobject_cast<brex::core::PlaceholderWindow *>(first), nullptr); // the real window
+        EXPECT_FALSE(windows().isOpen(QLatin1String(c.notOpened)));
+        // A second press brings the open window forward instead of opening another.
+        child<QToolButton>(main, "Command7")->click();
+        EXPECT_EQ(windows().find(QLatin1String(c.opened)), first);
+    }
 }
 
 TEST_F(MainWindow, ListinoWaitsOnYellowUntilThePriceListWindowCloses)

@@ -10,6 +10,7 @@
 #include "pricelist/pricelist_registration.h"
 #include "transmission/transmission_registration.h"
 #include "consultation/consultation_registration.h"
+#include "distribution/distribution_registration.h"
 
 namespace brex::test {
 void registerAllLibraries()
@@ -25,5 +26,6 @@ void registerAllLibraries()
     brex::pricelist::registerWindows();
     brex::transmission::registerWindows();
     brex::consultation::registerWindows();
+    brex::distribution::registerWindows();
 }
 }

@@ -105,6 +105,9 @@ public:
     // print; invalid (empty) until then.
     QDate datvai;
     QDate datvaf;
+    // Which articles a distribution import and the variations browser take: "S" all, "N" only those whose
+    // price changed. Set by the product options of the distribution-file windows.
+    QString flgtut;
 
     // Caption of the terminal article-file windows, set by the main window just before it opens one of them;
     // nothing resets it, so a later article-file window shows the same caption.

@@ -183,8 +183,13 @@ bool TextFileReader::readLine(QString *line)
         qsizetype i = scanFrom;
         const qsizetype n = m_buf.size();
         const char *d = m_buf.constData();
-        while (i < n && d[i] != '\r' && d[i] != '\n')
-            ++i;
+        if (m_ends == LineEnds::CarriageReturn) {
+            while (i < n && d[i] != '\r')
+                ++i;
+        } else {
+            while (i < n && d[i] != '\r' && d[i] != '\n')
+                ++i;
+        }
         if (i < n) {
             // A CR at the end of the buffer may be followed by LF in the next block.
             if (d[i] == '\r' && i + 1 == n && !m_eof) {

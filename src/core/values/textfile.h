@@ -22,10 +22,17 @@ QString fromWin1252(const QByteArray &bytes);
 // Reads a file line by line like the old runtime's line input: a line ends at CR LF, LF or a lone CR; the
 // line end is not part of the line; a last line without line end is still a line; the file's end after a
 // final line end gives no extra empty line.
+//
+// With LineEnds::CarriageReturn a line ends only at a CR (an LF right after it belongs to the line end), as
+// the distribution centre's files are read: an LF alone is a character of the line, so a file whose lines end
+// with LF alone reads as one long line holding those LFs.
 class TextFileReader {
 public:
+    enum class LineEnds { Any, CarriageReturn };
+
     TextFileReader() = default;
-    explicit TextFileReader(const QString &hostPath) { open(hostPath); }
+    explicit TextFileReader(const QString &hostPath, LineEnds ends = LineEnds::Any) : m_ends(ends) { open(hostPath); }
+    void setLineEnds(LineEnds ends) { m_ends = ends; }
     TextFileReader(const TextFileReader &) = delete;
     TextFileReader &operator=(const TextFileReader &) = delete;
 
@@ -41,6 +48,7 @@ private:
     bool fill();
 
     QFile m_file;
+    LineEnds m_ends = LineEnds::Any;
     QByteArray m_buf;
     qsizetype m_pos = 0;
     bool m_eof = false;

@@ -1,0 +1,333 @@
+#include "distribution/lis06.h"
+
+#include <QEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QRadioButton>
+
+#include "core/form_helpers.h"
+#include "core/placeholder_window.h"
+#include "core/platform/launcher.h"
+#include "core/platform/messages.h"
+#include "core/platform/paths.h"
+#include "core/state/modulo1.h"
+#include "core/values/numbers.h"
+#include "distribution/distribution_files.h"
+#include "ui_lis06a.h"
+#include "ui_lis06c.h"
+
+namespace brex::distribution {
+
+using platform::MsgAnswer;
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::msgBox;
+
+namespace {
+
+const char *const kLastRowMissingText = "ATTENZIONE !!!! Inserire il numero della riga finale da elaborare ...";
+const char *const kNoFileText = "ATTENZIONE !!!! Non è stato selezionato un file da elaborare ...";
+const char *const kDeleteQuestionText = "Attenzione  !!  Sei sicuro di voler Eliminare il file selezionato ?";
+const char *const kSelectFirstText = "Attenzione !!! Devi prima selezionare il file ...";
+
+const QColor kYellow(255, 255, 0);
+
+// The step of another part of the distribution import that is not available yet: said plainly.
+void notYetAvailable(const QString &routine)
+{
+    msgBox(core::PlaceholderWindow::messageFor(routine), MsgIcon::Information);
+}
+
+void fillFileList(QListWidget *list, const QString &pattern)
+{
+    list->clear();
+    list->addItems(platform::listFiles(installFolder(), pattern));
+}
+
+// "Elimina file" of the three windows: the question, then only a bare name of a file of the install folder is
+// deleted. True when the file went (the window then empties the box and lists the folder again).
+bool deleteChosenFile(QLineEdit *numfatw)
+{
+    if (!platform::askYesNo(QString::fromUtf8(kDeleteQuestionText), MsgIcon::Information,
+                            QStringLiteral("Elimina file"), MsgAnswer::No))
+        return false;
+    // The program keeps no file open between clicks, so there is nothing to close before the deletion.
+    if (numfatw->text().isEmpty()) {
+        msgBox(QLatin1String(kSelectFirstText), MsgIcon::None, {}, MsgButtons::YesNo);
+        return false;
+    }
+    const ChosenFile file = chosenFile(numfatw->text());
+    if (!file.ok()) {
+        msgBox(file.error, MsgIcon::Critical);
+        return false;
+    }
+    if (!platform::removeFile(file.windowsPath)) {
+        msgBox(QStringLiteral("Attenzione !!! Il file ") + file.windowsPath
+                   + QStringLiteral(" non può essere eliminato ..."),
+               MsgIcon::Critical);
+        return false;
+    }
+    return true;
+}
+
+bool numfatwFocus(QObject *watched, QEvent *event, QLineEdit *numfatw)
+{
+    if (watched == numfatw && event->type() == QEvent::FocusIn)
+        core::paint(numfatw, kYellow);
+    return false;
+}
+
+} // namespace
+
+// ---- lis06a, lis06b
+
+QWidget *Lis06File::createA()
+{
+    auto *w = new Lis06File(Kind::A);
+    w->load();
+    return w;
+}
+
+QWidget *Lis06File::createB()
+{
+    auto *w = new Lis06File(Kind::B);
+    w->load();
+    return w;
+}
+
+Lis06File::Lis06File(Kind kind, QWidget *parent) : QWidget(parent), m_kind(kind), ui(std::make_unique<Ui::lis06a>())
+{
+    ui->setupUi(this);
+    if (kind == Kind::B) {
+        setObjectName(QStringLiteral("lis06b"));
+        setWindowTitle(QStringLiteral("Elaborazione files Excel"));
+        ui->Label2->setText(QStringLiteral("Importa file Excel"));
+    }
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    ui->numfatw->installEventFilter(this);
+    connect(ui->File1, &QListWidget::itemClicked, this, &Lis06File::chooseFile);
+    connect(ui->Command4, &QPushButton::clicked, this, &Lis06File::importa);
+    connect(ui->Command3, &QPushButton::clicked, this, &Lis06File::eliminaFile);
+    connect(ui->Command2, &QPushButton::clicked, this, &QWidget::close);
+    if (kind == Kind::A) {
+        // `lis06b` never touches flgtut: its "Tutti" has no effect there.
+        connect(ui->tuttiA, &QRadioButton::clicked, this, [] { mod().flgtut = QStringLiteral("S"); });
+        connect(ui->VariaA, &QRadioButton::clicked, this, [] { mod().flgtut = QStringLiteral("N"); });
+    } else {
+        connect(ui->tpr, &QRadioButton::clicked, this, &Lis06File::variazioni);
+    }
+}
+
+Lis06File::~Lis06File() = default;
+
+void Lis06File::load()
+{
+    ui->inizw->setText(QStringLiteral("1"));
+    ui->finew->setText(QStringLiteral("13500"));
+    if (m_kind == Kind::A) {
+        fillList(QStringLiteral("vara*.*"));
+        ui->tpr->setChecked(true);
+        ui->VariaA->setChecked(true);
+        mod().flgtut = QStringLiteral("N");
+    } else {
+        fillList(QStringLiteral("vara*.txt"));
+        if (leadingNumber(mod().parneg.modvar) == 0)
+            ui->tuttiA->setChecked(true);
+        ui->tpr->setChecked(true);
+        variazioni();
+    }
+}
+
+void Lis06File::fillList(const QString &pattern)
+{
+    m_pattern = pattern;
+    fillFileList(ui->File1, pattern);
+}
+
+void Lis06File::variazioni()
+{
+    fillList(QStringLiteral("*.txt"));
+}
+
+void Lis06File::chooseFile()
+{
+    const QListWidgetItem *item = ui->File1->currentItem();
+    if (!item)
+        return;
+    ui->numfatw->setText(item->text());
+    ui->numfatw->repaint();
+    if (m_kind == Kind::A) {
+        // Exact comparison: a name starting with a lower-case "v" is a price list.
+        if (item->text().startsWith(QLatin1Char('V')))
+            ui->tpr->setChecked(true);
+        else
+            ui->vol->setChecked(true);
+    }
+}
+
+void Lis06File::importa()
+{
+    if (leadingNumber(ui->finew->text()) == 0) {
+        msgBox(QLatin1String(kLastRowMissingText), MsgIcon::Critical);
+        return;
+    }
+    if (ui->numfatw->text().isEmpty()) {
+        msgBox(QString::fromUtf8(kNoFileText), MsgIcon::Critical);
+        return;
+    }
+    if (ui->vol->isChecked())
+        for2_lis();
+    else if (ui->tpr->isChecked())
+        for2b();
+}
+
+void Lis06File::for2_lis()
+{
+    const ChosenFile file = chosenFile(ui->numfatw->text());
+    if (!file.ok()) {
+        msgBox(file.error, MsgIcon::Critical);
+        return;
+    }
+    notYetAvailable(QStringLiteral("for2_lis"));
+}
+
+void Lis06File::for2b()
+{
+    const ChosenFile file = chosenFile(ui->numfatw->text());
+    if (!file.ok()) {
+        msgBox(file.error, MsgIcon::Critical);
+        return;
+    }
+    notYetAvailable(QStringLiteral("for2b"));
+}
+
+void Lis06File::eliminaFile()
+{
+    if (!deleteChosenFile(ui->numfatw))
+        return;
+    ui->numfatw->clear();
+    ui->numfatw->repaint();
+    fillList(m_pattern);
+}
+
+void Lis06File::showEvent(QShowEvent *event)
+{
+    core::centreOnScreen(this);
+    QWidget::showEvent(event);
+}
+
+void Lis06File::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        core::centreOnScreen(this);
+    QWidget::changeEvent(event);
+}
+
+bool Lis06File::eventFilter(QObject *watched, QEvent *event)
+{
+    numfatwFocus(watched, event, ui->numfatw);
+    return QWidget::eventFilter(watched, event);
+}
+
+// ---- lis06c
+
+QWidget *Lis06c::create()
+{
+    auto *w = new Lis06c;
+    w->load();
+    return w;
+}
+
+Lis06c::Lis06c(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::lis06c>())
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    ui->numfatw->installEventFilter(this);
+    connect(ui->File1, &QListWidget::itemClicked, this, &Lis06c::chooseFile);
+    connect(ui->Command4, &QPushButton::clicked, this, &Lis06c::importa);
+    connect(ui->Command3, &QPushButton::clicked, this, &Lis06c::eliminaFile);
+    connect(ui->Command2, &QPushButton::clicked, this, &QWidget::close);
+    connect(ui->Command6, &QPushButton::clicked, ui->Frame4, &QWidget::hide);
+    connect(ui->tuttiA, &QRadioButton::clicked, this, [] { mod().flgtut = QStringLiteral("S"); });
+    connect(ui->Command5, &QPushButton::clicked, this, [] { notYetAvailable(QStringLiteral("for2_lis")); });
+    connect(ui->Command8, &QPushButton::clicked, this, [] { notYetAvailable(QStringLiteral("for2_lis_tot")); });
+    connect(ui->Command1, &QPushButton::clicked, this,
+            [this] { startStoreProgram(QStringLiteral("promozioni_Brex.exe"), true); });
+    connect(ui->Command7, &QPushButton::clicked, this,
+            [this] { startStoreProgram(QStringLiteral("Fatture_Brex.exe"), false); });
+}
+
+Lis06c::~Lis06c() = default;
+
+void Lis06c::load()
+{
+    fillList();
+    ui->tuttiA->setChecked(true);
+    mod().flgtut = QStringLiteral("S");
+}
+
+void Lis06c::fillList()
+{
+    fillFileList(ui->File1, QStringLiteral("acq_*.zip"));
+}
+
+void Lis06c::chooseFile()
+{
+    if (const QListWidgetItem *item = ui->File1->currentItem()) {
+        ui->numfatw->setText(item->text());
+        ui->numfatw->repaint();
+    }
+}
+
+void Lis06c::importa()
+{
+    ui->Frame4->show();
+    ui->Frame4->raise();
+    notYetAvailable(QStringLiteral("for2_ctr"));
+}
+
+void Lis06c::eliminaFile()
+{
+    if (!deleteChosenFile(ui->numfatw))
+        return;
+    ui->numfatw->clear();
+    ui->numfatw->repaint();
+    fillList();
+}
+
+void Lis06c::startStoreProgram(const QString &name, bool sayWhenMissing)
+{
+    const QString program = storeProgramFolder() + name;
+    if (!platform::isFile(program)) {
+        if (sayWhenMissing)
+            msgBox(QStringLiteral("Attenzione...Programma ") + program + QStringLiteral("  non esiste"), MsgIcon::Critical);
+        return;
+    }
+    // A program of the store program, never waited for; here it may well not run at all, and then the
+    // launcher's reason is shown.
+    const platform::LaunchResult result = platform::launcher().start(program, {}, platform::WindowStyle::MaximizedFocus);
+    if (!result.started)
+        msgBox(result.error, MsgIcon::Critical);
+}
+
+void Lis06c::showEvent(QShowEvent *event)
+{
+    core::centreOnScreen(this);
+    QWidget::showEvent(event);
+}
+
+void Lis06c::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        core::centreOnScreen(this);
+    QWidget::changeEvent(event);
+}
+
+bool Lis06c::eventFilter(QObject *watched, QEvent *event)
+{
+    numfatwFocus(watched, event, ui->numfatw);
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace brex::distribution

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QWidget>
+#include <memory>
+
+namespace Ui {
+class lis06a;
+class lis06c;
+}
+
+namespace brex::distribution {
+
+// `lis06a` ("Elaborazione files") and `lis06b` ("Elaborazione files Excel"): the user picks a price-list or
+// variation file that the distribution centre left in the install folder and imports it. `lis06a` replaces the
+// article master from a price-list file and lists the variation files `vara*.*`; `lis06b` updates the articles
+// and lists every text file. Both share one layout.
+class Lis06File : public QWidget {
+    Q_OBJECT
+public:
+    enum class Kind { A, B };
+    static QWidget *createA();
+    static QWidget *createB();
+    ~Lis06File() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit Lis06File(Kind kind, QWidget *parent = nullptr);
+    void load();
+    void fillList(const QString &pattern);
+    void chooseFile();
+    void importa();      // Command4
+    void eliminaFile();  // Command3
+    void variazioni();   // tpr chosen
+    void for2_lis();     // price-list import
+    void for2b();        // variation import
+
+    Kind m_kind;
+    QString m_pattern;
+    std::unique_ptr<Ui::lis06a> ui;
+};
+
+// `lis06c` ("Elaborazione file"): the distribution package `acq_*.zip`, its check and import, the full
+// price-list pass, and the store program's promotions and documents programs.
+class Lis06c : public QWidget {
+    Q_OBJECT
+public:
+    static QWidget *create();
+    ~Lis06c() override;
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    explicit Lis06c(QWidget *parent = nullptr);
+    void load();
+    void fillList();
+    void chooseFile();
+    void importa();        // Command4: the package panel and the package check
+    void eliminaFile();    // Command3
+    void startStoreProgram(const QString &name, bool sayWhenMissing);
+
+    std::unique_ptr<Ui::lis06c> ui;
+};
+
+} // namespace brex::distribution
