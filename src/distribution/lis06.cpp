@@ -71,14 +71,39 @@ bool deleteChosenFile(QLineEdit *numfatw)
     return true;
 }
 
-bool numfatwFocus(QObject *watched, QEvent *event, QLineEdit *numfatw)
+} // namespace
+
+void Lis06Window::wireFileChoice(QListWidget *list, QLineEdit *numfatw, QPushButton *importa, QPushButton *elimina,
+                                 QPushButton *uscita)
 {
-    if (watched == numfatw && event->type() == QEvent::FocusIn)
-        core::paint(numfatw, kYellow);
-    return false;
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
+    m_numfatw = numfatw;
+    numfatw->installEventFilter(this);
+    connect(list, &QListWidget::itemClicked, this, [this] { chooseFile(); });
+    connect(importa, &QPushButton::clicked, this, [this] { this->importa(); });
+    connect(elimina, &QPushButton::clicked, this, [this] { eliminaFile(); });
+    connect(uscita, &QPushButton::clicked, this, &QWidget::close);
 }
 
-} // namespace
+void Lis06Window::showEvent(QShowEvent *event)
+{
+    core::centreOnScreen(this);
+    QWidget::showEvent(event);
+}
+
+void Lis06Window::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        core::centreOnScreen(this);
+    QWidget::changeEvent(event);
+}
+
+bool Lis06Window::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_numfatw && event->type() == QEvent::FocusIn)
+        core::paint(m_numfatw, kYellow);
+    return QWidget::eventFilter(watched, event);
+}
 
 // ---- lis06a, lis06b
 
@@ -96,7 +121,7 @@ QWidget *Lis06File::createB()
     return w;
 }
 
-Lis06File::Lis06File(Kind kind, QWidget *parent) : QWidget(parent), m_kind(kind), ui(std::make_unique<Ui::lis06a>())
+Lis06File::Lis06File(Kind kind, QWidget *parent) : Lis06Window(parent), m_kind(kind), ui(std::make_unique<Ui::lis06a>())
 {
     ui->setupUi(this);
     if (kind == Kind::B) {
@@ -104,12 +129,7 @@ Lis06File::Lis06File(Kind kind, QWidget *parent) : QWidget(parent), m_kind(kind)
         setWindowTitle(QStringLiteral("Elaborazione files Excel"));
         ui->Label2->setText(QStringLiteral("Importa file Excel"));
     }
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
-    ui->numfatw->installEventFilter(this);
-    connect(ui->File1, &QListWidget::itemClicked, this, &Lis06File::chooseFile);
-    connect(ui->Command4, &QPushButton::clicked, this, &Lis06File::importa);
-    connect(ui->Command3, &QPushButton::clicked, this, &Lis06File::eliminaFile);
-    connect(ui->Command2, &QPushButton::clicked, this, &QWidget::close);
+    wireFileChoice(ui->File1, ui->numfatw, ui->Command4, ui->Command3, ui->Command2);
     if (kind == Kind::A) {
         // `lis06b` never touches flgtut: its "Tutti" has no effect there.
         connect(ui->tuttiA, &QRadioButton::clicked, this, [] { mod().flgtut = QStringLiteral("S"); });
@@ -211,25 +231,6 @@ void Lis06File::eliminaFile()
     fillList(m_pattern);
 }
 
-void Lis06File::showEvent(QShowEvent *event)
-{
-    core::centreOnScreen(this);
-    QWidget::showEvent(event);
-}
-
-void Lis06File::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        core::centreOnScreen(this);
-    QWidget::changeEvent(event);
-}
-
-bool Lis06File::eventFilter(QObject *watched, QEvent *event)
-{
-    numfatwFocus(watched, event, ui->numfatw);
-    return QWidget::eventFilter(watched, event);
-}
-
 // ---- lis06c
 
 QWidget *Lis06c::create()
@@ -239,15 +240,10 @@ QWidget *Lis06c::create()
     return w;
 }
 
-Lis06c::Lis06c(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::lis06c>())
+Lis06c::Lis06c(QWidget *parent) : Lis06Window(parent), ui(std::make_unique<Ui::lis06c>())
 {
     ui->setupUi(this);
-    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
-    ui->numfatw->installEventFilter(this);
-    connect(ui->File1, &QListWidget::itemClicked, this, &Lis06c::chooseFile);
-    connect(ui->Command4, &QPushButton::clicked, this, &Lis06c::importa);
-    connect(ui->Command3, &QPushButton::clicked, this, &Lis06c::eliminaFile);
-    connect(ui->Command2, &QPushButton::clicked, this, &QWidget::close);
+    wireFileChoice(ui->File1, ui->numfatw, ui->Command4, ui->Command3, ui->Command2);
     connect(ui->Command6, &QPushButton::clicked, ui->Frame4, &QWidget::hide);
     connect(ui->tuttiA, &QRadioButton::clicked, this, [] { mod().flgtut = QStringLiteral("S"); });
     connect(ui->Command5, &QPushButton::clicked, this, [] { notYetAvailable(QStringLiteral("for2_lis")); });
@@ -309,25 +305,6 @@ void Lis06c::startStoreProgram(const QString &name, bool sayWhenMissing)
     const platform::LaunchResult result = platform::launcher().start(program, {}, platform::WindowStyle::MaximizedFocus);
     if (!result.started)
         msgBox(result.error, MsgIcon::Critical);
-}
-
-void Lis06c::showEvent(QShowEvent *event)
-{
-    core::centreOnScreen(this);
-    QWidget::showEvent(event);
-}
-
-void Lis06c::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::ActivationChange && isActiveWindow())
-        core::centreOnScreen(this);
-    QWidget::changeEvent(event);
-}
-
-bool Lis06c::eventFilter(QObject *watched, QEvent *event)
-{
-    numfatwFocus(watched, event, ui->numfatw);
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace brex::distribution

@@ -8,13 +8,37 @@ class lis06a;
 class lis06c;
 }
 
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+
 namespace brex::distribution {
+
+// What the three distribution-file windows share: the file list with its "File selezionato" box (yellow from
+// its first focus), the "Importa", "Elimina file" and "Uscita" buttons, and the centring at every activation.
+class Lis06Window : public QWidget {
+    Q_OBJECT
+protected:
+    using QWidget::QWidget;
+    void wireFileChoice(QListWidget *list, QLineEdit *numfatw, QPushButton *importa, QPushButton *elimina,
+                        QPushButton *uscita);
+    virtual void chooseFile() = 0;
+    virtual void importa() = 0;     // Command4
+    virtual void eliminaFile() = 0; // Command3
+
+    void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QLineEdit *m_numfatw = nullptr;
+};
 
 // `lis06a` ("Elaborazione files") and `lis06b` ("Elaborazione files Excel"): the user picks a price-list or
 // variation file that the distribution centre left in the install folder and imports it. `lis06a` replaces the
 // article master from a price-list file and lists the variation files `vara*.*`; `lis06b` updates the articles
 // and lists every text file. Both share one layout.
-class Lis06File : public QWidget {
+class Lis06File : public Lis06Window {
     Q_OBJECT
 public:
     enum class Kind { A, B };
@@ -22,18 +46,13 @@ public:
     static QWidget *createB();
     ~Lis06File() override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     explicit Lis06File(Kind kind, QWidget *parent = nullptr);
     void load();
     void fillList(const QString &pattern);
-    void chooseFile();
-    void importa();      // Command4
-    void eliminaFile();  // Command3
+    void chooseFile() override;
+    void importa() override;
+    void eliminaFile() override;
     void variazioni();   // tpr chosen
     void for2_lis();     // price-list import
     void for2b();        // variation import
@@ -45,24 +64,19 @@ private:
 
 // `lis06c` ("Elaborazione file"): the distribution package `acq_*.zip`, its check and import, the full
 // price-list pass, and the store program's promotions and documents programs.
-class Lis06c : public QWidget {
+class Lis06c : public Lis06Window {
     Q_OBJECT
 public:
     static QWidget *create();
     ~Lis06c() override;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-    void changeEvent(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
     explicit Lis06c(QWidget *parent = nullptr);
     void load();
     void fillList();
-    void chooseFile();
-    void importa();        // Command4: the package panel and the package check
-    void eliminaFile();    // Command3
+    void chooseFile() override;
+    void importa() override; // the package panel and the package check
+    void eliminaFile() override;
     void startStoreProgram(const QString &name, bool sayWhenMissing);
 
     std::unique_ptr<Ui::lis06c> ui;
