@@ -1,6 +1,9 @@
 #include "distribution/lis06.h"
 
+#include <QElapsedTimer>
 #include <QEvent>
+#include <QProgressBar>
+#include <algorithm>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -12,8 +15,10 @@
 #include "core/platform/messages.h"
 #include "core/platform/paths.h"
 #include "core/state/modulo1.h"
+#include "core/values/dates.h"
 #include "core/values/numbers.h"
 #include "distribution/distribution_files.h"
+#include "distribution/price_list.h"
 #include "ui_lis06a.h"
 #include "ui_lis06c.h"
 
@@ -32,6 +37,7 @@ const char *const kDeleteQuestionText = "Attenzione  !!  Sei sicuro di voler Eli
 const char *const kSelectFirstText = "Attenzione !!! Devi prima selezionare il file ...";
 
 const QColor kYellow(255, 255, 0);
+constexpr int kRepaintMs = 200;
 
 // The step of another part of the distribution import that is not available yet: said plainly.
 void notYetAvailable(const QString &routine)
@@ -209,7 +215,50 @@ void Lis06File::for2_lis()
         msgBox(file.error, MsgIcon::Critical);
         return;
     }
-    notYetAvailable(QStringLiteral("for2_lis"));
+    core::WaitCursor wait;
+    ui->artw->setText(QStringLiteral("0"));
+    ui->ProgressBar1->setValue(0);
+    ui->ProgressBar1->show();
+    // The boxes are repainted a few times a second, not once per record.
+    QElapsedTimer shown;
+    shown.start();
+    PriceListStep last;
+    PriceListResult result;
+    const bool ran = core::databaseStep([&] {
+        result = importPriceList(mod().perfil.perdat, file.windowsPath,
+                                 m_kind == Kind::A ? PriceListMode::Replace : PriceListMode::Update,
+                                 mod().parneg.codcli, Clock::today(), [&](const PriceListStep &step) {
+                                     if (step.hasArticle)
+                                         last = step;
+                                     last.counter = step.counter;
+                                     last.total = step.total;
+                                     if (shown.elapsed() >= kRepaintMs) {
+                                         showStep(last);
+                                         shown.restart();
+                                     }
+                                 });
+    });
+    ui->ProgressBar1->hide();
+    if (!ran)
+        return;
+    if (!result.refusal.isEmpty()) {
+        msgBox(result.refusal, MsgIcon::Critical);
+        return;
+    }
+    showStep(last);
+}
+
+void Lis06File::showStep(const PriceListStep &step)
+{
+    ui->artw->setText(QString::number(step.counter));
+    ui->c2w->setText(step.ean);
+    ui->c3w->setText(step.description);
+    ui->c4w->setText(step.cost);
+    ui->c5w->setText(step.vat);
+    ui->c6w->setText(step.package);
+    ui->ProgressBar1->setMaximum(int(std::max<qint64>(step.total, 1)));
+    ui->ProgressBar1->setValue(int(std::min(step.counter, step.total)));
+    repaint();
 }
 
 void Lis06File::for2b()

@@ -14,6 +14,8 @@ class QPushButton;
 
 namespace brex::distribution {
 
+struct PriceListStep;
+
 // What the three distribution-file windows share: the file list with its "File selezionato" box (yellow from
 // its first focus), the "Importa", "Elimina file" and "Uscita" buttons, and the centring at every activation.
 class Lis06Window : public QWidget {
@@ -55,6 +57,7 @@ private:
     void eliminaFile() override;
     void variazioni();   // tpr chosen
     void for2_lis();     // price-list import
+    void showStep(const PriceListStep &step);
     void for2b();        // variation import
 
     Kind m_kind;

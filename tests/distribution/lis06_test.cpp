@@ -12,6 +12,7 @@
 #include "core/placeholder_window.h"
 #include "core/platform/paths.h"
 #include "distribution/lis06.h"
+#include "distribution/records.h"
 #include "distribution_fixture.h"
 
 namespace brex::distribution::test {
@@ -169,7 +170,8 @@ TEST_F(Lis06, ImportaChecksTheLastRowThenTheFileThenRunsTheImportOfTheKind)
         const char *kind; // vol, tpr, nov
         QString message;  // empty: nothing said
     };
-    const QString priceList = core::PlaceholderWindow::messageFor(QStringLiteral("for2_lis"));
+    // The file holds no price-list record: the price-list import refuses it.
+    const QString priceList = noRecordsText(QStringLiteral("C:\\Brex\\listino.txt"));
     const QString variations = core::PlaceholderWindow::messageFor(QStringLiteral("for2b"));
     const Case cases[] = {
         {"lis06a", "", "", "vol", kLastRow},

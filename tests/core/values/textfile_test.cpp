@@ -92,6 +92,37 @@ TEST_F(TextFiles, LineEndsOfEveryKindAreAccepted)
     EXPECT_TRUE(lines.isEmpty());
 }
 
+TEST_F(TextFiles, CarriageReturnOnlyModeKeepsLoneLineFeedsInTheLine)
+{
+    struct Case {
+        QByteArray bytes;
+        QStringList lines;
+    };
+    QByteArray big(65535, 'x'); // a CR LF split across the reader's 64 KiB blocks
+    big += "\r\nsecond";
+    const Case cases[] = {
+        {"uno\r\ndue\r\n", {"uno", "due"}},
+        {"uno\rdue", {"uno", "due"}},
+        {"uno\ndue\ntre\n", {"uno\ndue\ntre\n"}},
+        {"uno\ndue\r\ntre", {"uno\ndue", "tre"}},
+        {"uno\r\n\r\nultima", {"uno", "", "ultima"}},
+        {"", {}},
+        {big, {QString(65535, u'x'), "second"}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(n);
+        const QString name = QStringLiteral("cr%1.txt").arg(n++);
+        writeBytes(name, c.bytes);
+        TextFileReader r(path(name), TextFileReader::LineEnds::CarriageReturn);
+        QStringList lines;
+        QString line;
+        while (r.readLine(&line))
+            lines << line;
+        EXPECT_EQ(lines, c.lines);
+    }
+}
+
 TEST_F(TextFiles, FailuresAreReportedNotCrashed)
 {
     QStringList lines;
