@@ -212,6 +212,156 @@ const ColumnInfo *columnAt(const std::vector<Token> &tk, int i, const std::vecto
     return findColumn(sources, tk[i].value);
 }
 
+// The column of the operand that ends at token i: a name, a qualified name, or either in parentheses
+// ("(dataor)"). Null when the operand is anything else.
+const ColumnInfo *columnEndingAt(const std::vector<Token> &tk, int i, const std::vector<Source> &sources)
+{
+    int close = 0;
+    while (i >= 0 && isPunct(tk[i], ")")) {
+        ++close;
+        i = prevSolid(tk, i);
+    }
+    const ColumnInfo *col = columnAt(tk, i, sources);
+    if (!col)
+        return nullptr;
+    int start = i;
+    const int dot = prevSolid(tk, i);
+    if (dot >= 0 && isPunct(tk[dot], ".")) {
+        const int owner = prevSolid(tk, dot);
+        if (owner < 0 || (tk[owner].type != Token::Ident && tk[owner].type != Token::Name))
+            return nullptr;
+        start = owner;
+    }
+    for (int j = prevSolid(tk, start); close > 0; j = prevSolid(tk, j), --close)
+        if (j < 0 || !isPunct(tk[j], "("))
+            return nullptr;
+    return col;
+}
+
+// The same for the operand that starts at token i.
+const ColumnInfo *columnStartingAt(const std::vector<Token> &tk, int i, const std::vector<Source> &sources)
+{
+    const int n = int(tk.size());
+    int open = 0;
+    while (i < n && isPunct(tk[i], "(")) {
+        ++open;
+        i = nextSolid(tk, i);
+    }
+    int last = i;
+    const int dot = nextSolid(tk, i);
+    if (i < n && dot < n && isPunct(tk[dot], ".")) {
+        last = nextSolid(tk, dot);
+        if (last >= n)
+            return nullptr;
+    }
+    const ColumnInfo *col = columnAt(tk, last, sources);
+    if (!col)
+        return nullptr;
+    for (int j = nextSolid(tk, last); open > 0; j = nextSolid(tk, j), --open)
+        if (j >= n || !isPunct(tk[j], ")"))
+            return nullptr;
+    return col;
+}
+
+bool isValueToken(const Token &t) { return t.type == Token::String || t.type == Token::Number; }
+
+// The column a literal at token i is compared with: "col = '…'", "'…' = col", "col [not] between '…' and
+// '…'", "col [not] in ('…', …)", the column possibly in parentheses. Null when it is compared with none.
+const ColumnInfo *comparedColumn(const std::vector<Token> &tk, int i, const std::vector<Source> &sources)
+{
+    const int n = int(tk.size());
+    // The operand in front of "between" or "in", past an optional "not".
+    auto operandBefore = [&](int keyword) {
+        int j = prevSolid(tk, keyword);
+        if (j >= 0 && isWord(tk[j], "not"))
+            j = prevSolid(tk, j);
+        return columnEndingAt(tk, j, sources);
+    };
+    const int prev = prevSolid(tk, i);
+    if (prev >= 0 && isComparison(tk[prev]))
+        if (const ColumnInfo *col = columnEndingAt(tk, prevSolid(tk, prev), sources))
+            return col;
+    const int next = nextSolid(tk, i);
+    if (next < n && isComparison(tk[next]))
+        if (const ColumnInfo *col = columnStartingAt(tk, nextSolid(tk, next), sources))
+            return col;
+    if (prev < 0)
+        return nullptr;
+    if (isWord(tk[prev], "between"))
+        return operandBefore(prev);
+    if (isWord(tk[prev], "and")) {
+        const int low = prevSolid(tk, prev);
+        const int between = low >= 0 && isValueToken(tk[low]) ? prevSolid(tk, low) : -1;
+        if (between >= 0 && isWord(tk[between], "between"))
+            return operandBefore(between);
+        return nullptr;
+    }
+    // A list "in (…)": back over the values and commas to its parenthesis.
+    int j = prev;
+    while (j >= 0 && isPunct(tk[j], ",")) {
+        const int value = prevSolid(tk, j);
+        if (value < 0 || !isValueToken(tk[value]))
+            return nullptr;
+        j = prevSolid(tk, value);
+    }
+    if (j < 0 || !isPunct(tk[j], "("))
+        return nullptr;
+    const int in = prevSolid(tk, j);
+    if (in >= 0 && isWord(tk[in], "in"))
+        return operandBefore(in);
+    return nullptr;
+}
+
+// The functions a text may call: those the engine and SQLite read alike, and mid (written as substr).
+bool isKnownFunction(const QString &name)
+{
+    static const QStringList known = {u"count"_qs, u"sum"_qs, u"min"_qs,  u"max"_qs,   u"avg"_qs,
+                                      u"abs"_qs,   u"trim"_qs, u"ltrim"_qs, u"rtrim"_qs, u"mid"_qs};
+    return known.contains(name.toLower());
+}
+
+// Words that may stand before a parenthesis without calling a function.
+bool isWordBeforeParenthesis(const Token &t)
+{
+    static const QStringList words = {u"in"_qs,     u"exists"_qs, u"values"_qs, u"not"_qs,    u"and"_qs,
+                                      u"or"_qs,     u"on"_qs,     u"as"_qs,     u"from"_qs,   u"join"_qs,
+                                      u"where"_qs,  u"select"_qs, u"when"_qs,   u"then"_qs,   u"else"_qs,
+                                      u"between"_qs, u"is"_qs,    u"like"_qs,   u"all"_qs,    u"any"_qs,
+                                      u"some"_qs,   u"union"_qs,  u"having"_qs, u"by"_qs,     u"set"_qs,
+                                      u"distinct"_qs, u"using"_qs};
+    return t.type == Token::Ident && words.contains(t.value.toLower());
+}
+
+// Forms of the engine's dialect that SQLite would run with another meaning, or not at all: refused when the
+// text is prepared, so a text using them fails at once instead of returning wrong rows.
+void refuseUntranslatedForms(const std::vector<Token> &tk, const QString &sql, bool isDdl)
+{
+    const int n = int(tk.size());
+    for (int i = 0; i < n; ++i) {
+        const Token &t = tk[i];
+        if (isPunct(t, "&"))
+            throw DbError(QStringLiteral("Testo SQL non accettato: l'operatore & (unione di testi) non è tradotto "
+                                         "per questo database"),
+                          QString(), sql);
+        if (isPunct(t, "#"))
+            throw DbError(QStringLiteral("Testo SQL non accettato: le date tra # non sono tradotte per questo "
+                                         "database (scrivere la data tra apici come 'gg/mm/aaaa')"),
+                          QString(), sql);
+        if (isDdl || t.type != Token::Ident)
+            continue;
+        const int next = nextSolid(tk, i);
+        if (next >= n || !isPunct(tk[next], "(") || isWordBeforeParenthesis(t) || isKnownFunction(t.value))
+            continue;
+        // "insert into testa (anno, …)": a table's column list, not a call.
+        const int prev = prevSolid(tk, i);
+        if (prev >= 0 && isWord(tk[prev], "into"))
+            continue;
+        throw DbError(QStringLiteral("Testo SQL non accettato: la funzione %1 non è tradotta per questo database")
+                          .arg(t.value),
+                      QString(), sql);
+    }
+}
+
 bool isTextType(const QString &word) { return parseDeclaredType(word).kind == ColumnType::Text; }
 
 // Token indexes after which the text collation goes, in a create table or alter table ... add.
@@ -298,6 +448,7 @@ Translation translate(const QString &sql, const TableLookup &lookup, bool addRow
     const int first = nextSolid(tk, -1);
     const bool isSelect = first < n && isWord(tk[first], "select");
     const bool isDdl = first < n && (isWord(tk[first], "create") || isWord(tk[first], "alter"));
+    refuseUntranslatedForms(tk, sql, isDdl);
 
     // The tables and views the statement reads.
     int fromAt = -1;
@@ -320,16 +471,9 @@ Translation translate(const QString &sql, const TableLookup &lookup, bool addRow
     for (int i = 0; i < n; ++i) {
         const Token &t = tk[i];
         if (t.type == Token::String) {
-            // A date written as text and compared with a date column is that date.
-            const int op = prevSolid(tk, i);
-            const ColumnInfo *col = nullptr;
-            if (op >= 0 && isComparison(tk[op]))
-                col = columnAt(tk, prevSolid(tk, op), sources);
-            if (!col) {
-                const int op2 = nextSolid(tk, i);
-                if (op2 < n && isComparison(tk[op2]))
-                    col = columnAt(tk, nextSolid(tk, op2), sources);
-            }
+            // A date written as text and compared with a date column (also through between and in) is that
+            // date.
+            const ColumnInfo *col = comparedColumn(tk, i, sources);
             QDateTime dt;
             if (col && col->type.kind == ColumnType::Date && parseJetDateTime(t.value, &dt))
                 replaced[size_t(i)] = singleQuoted(storedDateText(dt));
