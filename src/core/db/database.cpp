@@ -330,7 +330,12 @@ Recordset Database::openTable(const QString &name)
 void Database::execute(const QString &sql)
 {
     m_d->checkSchema();
-    const Translation t = translate(sql, m_d->lookup(), false);
+    Translation t;
+    try {
+        t = translate(sql, m_d->lookup(), false);
+    } catch (const DbError &e) {
+        m_d->raise(e.message(), sql);
+    }
     // Statements that change the schema invalidate the prepared ones.
     m_d->finalizeAll();
     m_d->exec(t.sql);

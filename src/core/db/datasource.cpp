@@ -181,7 +181,8 @@ void DataSource::refresh()
         }
     } catch (const DbError &e) {
         p->rows.clear();
-        throw DbError(e.message(), e.file(), p->recordSource);
+        // A text refused before it reaches the file names no file of its own.
+        throw DbError(e.message(), e.file().isEmpty() ? p->d->windowsPath : e.file(), p->recordSource);
     }
 }
 

@@ -328,7 +328,7 @@ bool isWordBeforeParenthesis(const Token &t)
                                       u"where"_qs,  u"select"_qs, u"when"_qs,   u"then"_qs,   u"else"_qs,
                                       u"between"_qs, u"is"_qs,    u"like"_qs,   u"all"_qs,    u"any"_qs,
                                       u"some"_qs,   u"union"_qs,  u"having"_qs, u"by"_qs,     u"set"_qs,
-                                      u"distinct"_qs, u"using"_qs};
+                                      u"distinct"_qs, u"using"_qs,  u"case"_qs};
     return t.type == Token::Ident && words.contains(t.value.toLower());
 }
 

@@ -232,6 +232,56 @@ TEST_F(DataSourceTest, DateWrittenAsTextMatchesADateColumn)
     EXPECT_EQ(ds.field(QStringLiteral("bnumer")).toInt(), 15);
 }
 
+TEST_F(DataSourceTest, DatesThroughBetweenInAndParenthesesKeepToTheirYear)
+{
+    rawExec(database, "UPDATE movimenti SET bdator = CASE WHEN bnumer = 16 THEN '2024-06-13 00:00:00' "
+                      "WHEN bns = 1 THEN '2024-06-12 00:00:00' ELSE '2023-06-15 00:00:00' END");
+    const struct {
+        const char *where;
+        QStringList rows;
+    } cases[] = {
+        {"bdator between '01/06/2024' and '30/06/2024'", {u"Olio di oliva"_qs, u"Acqua naturale"_qs}},
+        {"bdator not between '01/06/2024' and '30/06/2024'", {u"OLIO DI SEMI"_qs}},
+        {"bdator in ('12/06/2024', '15/06/2023')", {u"Olio di oliva"_qs, u"OLIO DI SEMI"_qs}},
+        {"(bdator) = '13/06/2024'", {u"Acqua naturale"_qs}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.where);
+        EXPECT_EQ(column(QStringLiteral("SELECT descrizione FROM movimenti WHERE %1 ORDER BY bnumer, bns")
+                             .arg(QLatin1String(c.where)),
+                         QStringLiteral("descrizione")),
+                  c.rows);
+    }
+}
+
+TEST_F(DataSourceTest, AFormTheTranslationDoesNotKnowFailsBeforeAnythingRuns)
+{
+    const QString select = QStringLiteral("SELECT desart & codart AS x FROM articolo");
+    DataSource ds;
+    ds.setDatabaseName(path);
+    ds.setRecordSource(select);
+    try {
+        ds.refresh();
+        ADD_FAILURE() << "not refused";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.file(), path);
+        EXPECT_EQ(e.sql(), select);
+        EXPECT_TRUE(e.message().contains(u'&')) << e.message().toStdString();
+    }
+    EXPECT_EQ(ds.rowCount(), 0);
+
+    const QString update = QStringLiteral("UPDATE articolo SET desart = ucase(desart)");
+    try {
+        database->execute(update);
+        ADD_FAILURE() << "not refused";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.file(), path);
+        EXPECT_EQ(e.sql(), update);
+        EXPECT_TRUE(e.message().contains(u"ucase"_qs)) << e.message().toStdString();
+    }
+    EXPECT_EQ(rawText(database, "SELECT desart FROM articolo WHERE codart = 1"), QStringLiteral("Olio di oliva (text)"));
+}
+
 TEST_F(DataSourceTest, ColumnSelectedTwiceAccentedAliasAndDescendingOrder)
 {
     DataSource ds = source(QStringLiteral(

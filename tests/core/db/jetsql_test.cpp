@@ -69,10 +69,63 @@ TEST(JetSqlTranslation, RewritesOnlyWhatSqliteReadsDifferently)
         {"alter table clienti add [telefono1] text(50)", false,
          "alter table clienti add [telefono1] text(50) COLLATE JETTEXT1"},
         {"alter table clienti add [smtp] long", false, "alter table clienti add [smtp] long"},
+        // Dates reached through between, in and a parenthesised column are dates too.
+        {"SELECT * FROM testa WHERE dataor between '01/06/2024' and '30/06/2024'", false,
+         "SELECT * FROM testa WHERE dataor between '2024-06-01 00:00:00' and '2024-06-30 00:00:00'"},
+        {"SELECT * FROM testa WHERE anno between 1 and 2 and testa.DataOr not between '1/6/24' and '30/6/24'", false,
+         "SELECT * FROM testa WHERE anno between 1 and 2 and testa.DataOr not between '2024-06-01 00:00:00' and "
+         "'2024-06-30 00:00:00'"},
+        {"SELECT * FROM testa WHERE dataor in ('12/06/2024', '13/06/2024') or [dataor] not in ('14/06/2024')", false,
+         "SELECT * FROM testa WHERE dataor in ('2024-06-12 00:00:00', '2024-06-13 00:00:00') or [dataor] not in "
+         "('2024-06-14 00:00:00')"},
+        {"SELECT * FROM testa WHERE (dataor) = '12/06/2024' or '13/06/2024' < ((testa.dataor))", false,
+         "SELECT * FROM testa WHERE (dataor) = '2024-06-12 00:00:00' or '2024-06-13 00:00:00' < ((testa.dataor))"},
+        // A text column, a list of numbers, a value inside an expression: nothing to translate.
+        {"SELECT * FROM testa WHERE data1 between '01/06/2024' and '30/06/2024' and data1 in ('12/06/2024')", false,
+         "SELECT * FROM testa WHERE data1 between '01/06/2024' and '30/06/2024' and data1 in ('12/06/2024')"},
+        {"SELECT * FROM testa WHERE anno in (2024, 2025) and (anno + 1) = '12/06/2024'", false,
+         "SELECT * FROM testa WHERE anno in (2024, 2025) and (anno + 1) = '12/06/2024'"},
+        // Parentheses that call no function are let through.
+        {"insert into testa (anno, numero) values (1, (select max(numero) from testa))", false,
+         "insert into testa (anno, numero) values (1, (select max(numero) from testa))"},
+        {"SELECT * FROM testa WHERE exists (select * from codean where codare = anno) and trim(data1) = 'a & #'",
+         false, "SELECT * FROM testa WHERE exists (select * from codean where codare = anno) and trim(data1) = 'a & #'"},
+        {"create index ix on testa (anno)", false, "create index ix on testa (anno)"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.jet);
         EXPECT_EQ(translate(QString::fromUtf8(c.jet), lookup(), c.rowids).sql, QString::fromUtf8(c.sqlite));
+    }
+}
+
+TEST(JetSqlTranslation, RefusesWhatSqliteWouldReadWithAnotherMeaning)
+{
+    struct Case {
+        const char *jet;
+        const char *message;
+    } cases[] = {
+        {"SELECT desart & '-' & codart FROM doppio",
+         "Testo SQL non accettato: l'operatore & (unione di testi) non è tradotto per questo database"},
+        {"SELECT * FROM testa WHERE dataor = #06/12/2024#",
+         "Testo SQL non accettato: le date tra # non sono tradotte per questo database (scrivere la data tra apici "
+         "come 'gg/mm/aaaa')"},
+        {"SELECT ucase(desart) FROM doppio", "Testo SQL non accettato: la funzione ucase non è tradotta per questo database"},
+        {"SELECT * FROM testa WHERE Format(dataor, 'yyyy') = '2024'",
+         "Testo SQL non accettato: la funzione Format non è tradotta per questo database"},
+        {"SELECT * FROM testa WHERE left(data1, 2) = 'ab'",
+         "Testo SQL non accettato: la funzione left non è tradotta per questo database"},
+        {"UPDATE testa SET data1 = iif(anno > 2000, 'a', 'b')",
+         "Testo SQL non accettato: la funzione iif non è tradotta per questo database"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.jet);
+        try {
+            translate(QString::fromUtf8(c.jet), lookup(), false);
+            ADD_FAILURE() << "not refused";
+        } catch (const brex::db::DbError &e) {
+            EXPECT_EQ(e.message(), QString::fromUtf8(c.message));
+            EXPECT_EQ(e.sql(), QString::fromUtf8(c.jet));
+        }
     }
 }
 
