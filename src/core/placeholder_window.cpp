@@ -52,7 +52,6 @@ const QStringList &placeholderWindowNames()
         // stock-taking
         QStringLiteral("Trxinvent"), QStringLiteral("Trxinvmet"), QStringLiteral("Trxinvme2"),
         QStringLiteral("acqinvsmo"),
-        QStringLiteral("prt01a"),
         // promotions
         QStringLiteral("art16t"), QStringLiteral("art19"),
         // create-or-append readers and Telxon

@@ -75,15 +75,56 @@ void heading(Printer &p, bool continuation)
     p.printLine();
 }
 
+// Row by row: amount x (rate / 100), both kept to four decimals.
+Currency rowTax(Currency amount, const QString &iva)
+{
+    const Currency rate = Currency::fromDouble(leadingNumber(iva));
+    const Currency perHundred = Currency::fromUnits(divideHalfEven(rate.units(), 100));
+    return Currency::fromUnits(divideHalfEven(amount.units() * perHundred.units(), Currency::scale));
+}
+
+// Amount plus tax as the two-decimal text reads back (so the grand total carries two decimals).
+Currency grandTotal(Currency amount, Currency tax)
+{
+    Currency grand;
+    Currency::parse(formatNumber((amount + tax).toDouble(), QStringLiteral("#,###,##0.00")), &grand);
+    return grand;
+}
+
+// A row in the rows' font (bold and italic stay as the heading left them).
+void printRow(Printer &p, const QString &line)
+{
+    p.setFontName(kCourier);
+    p.setFontSize(8);
+    p.printLine(line);
+}
+
+void printFinalLine(Printer &p, const QString &amountText, const QString &taxText, Currency grand)
+{
+    p.printLine(spc(3) + QStringLiteral("Totale Imponibile = ") + amountText + QStringLiteral("   ") +
+                QStringLiteral("Totale Iva = ") + taxText + QStringLiteral("   ") + QStringLiteral("Totale generale = ") +
+                plainText(grand));
+}
+
 } // namespace
 
-QString inventoryPrintRow(const db::DataSource &rows, int row)
+QString printerWindowSql(int anno, int mese)
+{
+    return QStringLiteral("SELECT [Articolo],[Quantita],[Ean],[Descrizione],[UnitaM],[Imballo],[Prezzo],[Iva],[totrig],"
+                          "[Colli]as Pezzi,[Anno],[Mese] FROM inventario ") +
+           QStringLiteral(" WHERE anno = ") + QString::number(anno) + QStringLiteral(" AND mese =") +
+           QString::number(mese) + QStringLiteral(" ORDER BY Descrizione");
+}
+
+QString inventoryPrintRow(const db::DataSource &rows, int row, bool withArticle)
 {
     const double quantita = fieldNumber(rows, row, "Quantita");
     const double pezzi = fieldNumber(rows, row, "Pezzi");
     const Currency prezzo = db::toCurrency(rows.value(row, QStringLiteral("Prezzo")));
     const Currency totrig = db::toCurrency(rows.value(row, QStringLiteral("totrig")));
-    return fitRight(QStringLiteral("0"), 5) + spc(1) + fitLeft(fieldText(rows, row, "Descrizione"), 30) + spc(7) +
+    const QString article = withArticle ? fieldText(rows, row, "Articolo") : QStringLiteral("0");
+    const QString description = fieldText(rows, row, "Descrizione");
+    return fitRight(article, 5) + spc(1) + (withArticle ? fitRight(description, 30) : fitLeft(description, 30)) + spc(7) +
            fitLeft(fieldText(rows, row, "Ean"), 13) + spc(2) + fitRight(fieldText(rows, row, "Imballo"), 3) +
            spc(3) + fitRight(fieldText(rows, row, "UnitaM"), 3) + spc(1) +
            fitRight(formatNumber(quantita, QStringLiteral("###,###,###")), 9) + spc(1) +
@@ -131,15 +172,10 @@ Currency printInventory(Printer &p, const db::DataSource &rows, GridKind kind)
         if (store) {
             vat.calc_iva(fitLeft(iva, 2), totrig);
         } else {
-            // Row by row: amount x (rate / 100), both kept to four decimals.
-            const Currency rate = Currency::fromDouble(leadingNumber(iva));
-            const Currency perHundred = Currency::fromUnits(divideHalfEven(rate.units(), 100));
-            taxTotal = taxTotal + Currency::fromUnits(divideHalfEven(totrig.units() * perHundred.units(), Currency::scale));
+            taxTotal = taxTotal + rowTax(totrig, iva);
         }
         amount = amount + totrig;
-        p.setFontName(kCourier);
-        p.setFontSize(8);
-        p.printLine(line);
+        printRow(p, line);
         if (counter == 65) {
             p.newPage();
             p.printLine();
@@ -175,13 +211,46 @@ Currency printInventory(Printer &p, const db::DataSource &rows, GridKind kind)
         grand = grand + taxTotal;
     } else {
         taxText = formatNumber(taxTotal.toDouble(), QStringLiteral("#,###,##0.00"));
-        Currency::parse(formatNumber((amount + taxTotal).toDouble(), QStringLiteral("#,###,##0.00")), &grand);
+        grand = grandTotal(amount, taxTotal);
     }
-    p.printLine(spc(3) + QStringLiteral("Totale Imponibile = ") + amountText + QStringLiteral("   ") +
-                QStringLiteral("Totale Iva = ") + taxText + QStringLiteral("   ") + QStringLiteral("Totale generale = ") +
-                plainText(grand));
+    printFinalLine(p, amountText, taxText, grand);
     p.endDoc();
     return amount;
+}
+
+void printInventoryListing(Printer &p, const db::DataSource &rows)
+{
+    loadRecazi();
+    heading(p, true);
+    Currency amount;
+    Currency taxTotal;
+    double quantity = 0;
+    int counter = 0;
+    for (int r = 0; r < rows.rowCount(); ++r) {
+        ++counter;
+        const QString line = inventoryPrintRow(rows, r, true);
+        quantity += fieldNumber(rows, r, "Quantita");
+        const Currency totrig = db::toCurrency(rows.value(r, QStringLiteral("totrig")));
+        taxTotal = taxTotal + rowTax(totrig, fieldText(rows, r, "Iva"));
+        amount = amount + totrig;
+        printRow(p, line);
+        if (counter == 65) {
+            p.printLine();
+            rule(p);
+            p.newPage();
+            heading(p, true);
+            counter = 0;
+        }
+    }
+    rule(p);
+    p.printLine();
+    p.setFontSize(10);
+    p.setFontBold(true);
+    p.printLine(spc(3) + QStringLiteral("Totale Colli = ") +
+                fitLeft(formatNumber(quantity, QStringLiteral("###,###,###")), 11));
+    printFinalLine(p, formatNumber(amount.toDouble(), QStringLiteral("#,###,##0.00")),
+                   formatNumber(taxTotal.toDouble(), QStringLiteral("#,###,##0.00")), grandTotal(amount, taxTotal));
+    p.endDoc();
 }
 
 } // namespace brex::inventory

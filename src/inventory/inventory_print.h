@@ -23,8 +23,12 @@ inline constexpr const char *kInventoryColumnHeading =
     "Codice           Descrizione               Codice Ean      Imb.  U.M.   Colli     Pezzi      Prezzo      "
     "Importo    Iva  ";
 
-// One row of the listing, 118 characters.
-QString inventoryPrintRow(const db::DataSource &rows, int row);
+// One row of the listing, 118 characters. The printer window's listing shows the article code and the
+// description against the right edge.
+QString inventoryPrintRow(const db::DataSource &rows, int row, bool withArticle = false);
+
+// The printer window's own selection: the month's rows by description.
+QString printerWindowSql(int anno, int mese);
 
 // The taxes by VAT code of the ord08b listing: one entry per code, in the order the codes first appear.
 class VatTable {
@@ -48,5 +52,9 @@ private:
 // month in annsel/messel. Returns the amount total (the editor shows it as plain text in its total box).
 // The document is ended; false from endDoc() is in printer.error().
 Currency printInventory(platform::Printer &printer, const db::DataSource &rows, GridKind kind);
+
+// The printer window's listing of the month in annsel/messel: every row with its tax row by row and one
+// quantity total. Prices and amounts print as stored.
+void printInventoryListing(platform::Printer &printer, const db::DataSource &rows);
 
 } // namespace brex::inventory

@@ -4,6 +4,7 @@
 #include "inventory/Ord07.h"
 #include "inventory/Ord09.h"
 #include "inventory/ord08b.h"
+#include "inventory/prt01a.h"
 
 namespace brex::inventory {
 
@@ -13,6 +14,7 @@ void registerWindows()
     registry.registerWindow(QStringLiteral("Ord07"), []() -> QWidget * { return new Ord07; });
     registry.registerWindow(QStringLiteral("Ord09"), []() -> QWidget * { return new Ord09; });
     registry.registerWindow(QStringLiteral("ord08b"), []() -> QWidget * { return new InventoryGridWindow(GridKind::Store); });
+    registry.registerWindow(QStringLiteral("prt01a"), []() -> QWidget * { return new Prt01a; });
     registry.registerWindow(QStringLiteral("ord08a"), []() -> QWidget * { return new InventoryGridWindow(GridKind::Own); });
 }
 

@@ -18,40 +18,23 @@
 #include "support/fixture.h"
 #include "support/program_output.h"
 #include "support/test_database.h"
+#include "support/watching_printer.h"
+#include "inventory_fixture.h"
 
 namespace brex::inventory {
 namespace {
 
+using namespace invtest;
 using platform::RecordingPrinter;
 using platform::windows;
 
-const QString kInv = QStringLiteral("C:\\Brex\\datinv.mdb");
-
-QString spc(int n) { return QString(n, u' '); }
-
-class PrintoutTest : public test::BrexTest {
+class PrintoutTest : public InventoryFixture {
 protected:
     void SetUp() override
     {
-        BrexTest::SetUp();
-        platform::resetPrinters();
-        test::installInventoryDatabase();
-        mod().perfil.perinv = kInv;
-        mod().perfil.perazi = QStringLiteral("c:\\Brex\\datiazi.txt");
-        writeHostFile(QStringLiteral("c/Brex/datiazi.txt"),
-                      "042" + QByteArray("SUPERMERCATO ROSSI").leftJustified(35, ' ') +
-                          QByteArray("VIA ROMA 1").leftJustified(35, ' ') + QByteArray(41, ' '));
-        mod().parneg.codpdv = 4242;
-        mod().parneg.dsccli = QStringLiteral("ROSSI SRL");
+        InventoryFixture::SetUp();
         mod().ordatt.annsel = 2024;
         mod().ordatt.messel = 3;
-    }
-    void TearDown() override
-    {
-        windows().reset();
-        platform::resetPrinters();
-        db::resetConnectionCache();
-        BrexTest::TearDown();
     }
 
     struct Row {
@@ -80,22 +63,18 @@ protected:
     // Prints month `mese` on a recording printer and returns it.
     RecordingPrinter &print(int mese, GridKind kind = GridKind::Store)
     {
-        m_rec.clear();
-        m_total = printInventory(m_rec, month(mese), kind);
-        return m_rec;
+        m_rec->clear();
+        m_total = printInventory(*m_rec, month(mese), kind);
+        return *m_rec;
     }
     // The row as the listing lays it out, column by column.
     static QString expectedRow(const QString &desc, const QString &ean, const QString &qty, const QString &price,
                                const QString &amount, const QString &iva)
     {
-        return QStringLiteral("    0") + spc(1) + desc.leftJustified(30, u' ', true) + spc(7) +
-               ean.leftJustified(13, u' ', true) + spc(2) + QStringLiteral("  1") + spc(3) + QStringLiteral(" PZ") +
-               spc(1) + qty.rightJustified(9) + spc(1) + qty.rightJustified(9) + spc(2) + price.rightJustified(9) +
-               spc(3) + amount.rightJustified(11) + spc(3) + iva.rightJustified(3);
+        return QStringLiteral("    0") + spc(1) + desc.leftJustified(30, u' ', true) + rowTail(ean, qty, price, amount, iva);
     }
-    QStringList lines(int page) const { return m_rec.printedLines(0, page); }
+    QStringList lines(int page) const { return m_rec->printedLines(0, page); }
 
-    RecordingPrinter m_rec;
     Currency m_total;
 };
 
@@ -108,7 +87,7 @@ TEST_F(PrintoutTest, TheFirstPageCarriesTheHeadingAndEachRowLaidOutByColumns)
     const QStringList page = lines(1);
     // (Empty lines leave no text.)
     ASSERT_GE(page.size(), 8);
-    EXPECT_EQ(page.at(0), spc(18) + "***   STAMPA INVENTARIO   ***");
+    EXPECT_EQ(page.at(0), title());
     EXPECT_EQ(page.at(1), "Cliente:4242 " + QStringLiteral("ROSSI SRL").leftJustified(35));
     EXPECT_EQ(page.at(2), spc(7));
     EXPECT_EQ(page.at(3), spc(16) + "Inventario     mese  3  Anno  2024" + spc(18) + "Pag. 1");
@@ -122,7 +101,7 @@ TEST_F(PrintoutTest, TheFirstPageCarriesTheHeadingAndEachRowLaidOutByColumns)
     EXPECT_TRUE(page.contains(spc(3) + "Totale Pezzi = " + QStringLiteral("3").leftJustified(11) +
                               "  Totale Pezzi non valorizzati  = 2"));
     // Fonts: courier new, 16 bold italic for the title, 8 regular for the rows.
-    for (const platform::RecordedText &t : m_rec.texts()) {
+    for (const platform::RecordedText &t : m_rec->texts()) {
         EXPECT_EQ(t.font.name, QStringLiteral("courier new"));
         if (t.text.startsWith(spc(18) + "***")) {
             EXPECT_EQ(t.font.size, 16);
@@ -188,14 +167,13 @@ TEST_F(PrintoutTest, SixtyFiveRowsFillAPageAndTheNextStartsWithTheContinuationHe
         add(i <= 65 ? 8 : 9, i, {QStringLiteral("RIGA %1").arg(i), "1", 1, 1, 1, 22});
     for (int i = 1; i <= 65; ++i)
         add(9, i, {QStringLiteral("RIGA %1").arg(i), "1", 1, 1, 1, 22});
-    const QString continuation = "Cliente:042 " + QStringLiteral("SUPERMERCATO ROSSI").leftJustified(35) + " " +
-                                 QStringLiteral("VIA ROMA 1").leftJustified(35);
+    const QString continuation = recordCustomer();
 
     print(8); // 65 rows
-    ASSERT_EQ(m_rec.pageCount(0), 2);
+    ASSERT_EQ(m_rec->pageCount(0), 2);
     EXPECT_EQ(lines(1).filter(QStringLiteral("    0 RIGA")).size(), 65);
     QStringList second = lines(2);
-    EXPECT_EQ(second.at(0), spc(18) + "***   STAMPA INVENTARIO   ***");
+    EXPECT_EQ(second.at(0), title());
     EXPECT_EQ(second.at(1), continuation);
     EXPECT_TRUE(second.at(3).endsWith(QStringLiteral("Pag. 2")));
     EXPECT_TRUE(second.filter(QStringLiteral("    0 RIGA")).isEmpty());
@@ -204,7 +182,7 @@ TEST_F(PrintoutTest, SixtyFiveRowsFillAPageAndTheNextStartsWithTheContinuationHe
     print(9); // 66 rows: the last one alone on page 2, in regular weight
     second = lines(2);
     ASSERT_EQ(second.filter(QStringLiteral("    0 RIGA")).size(), 1);
-    for (const platform::RecordedText &t : m_rec.texts()) {
+    for (const platform::RecordedText &t : m_rec->texts()) {
         if (t.page == 2 && t.text.startsWith(QStringLiteral("    0 RIGA"))) {
             EXPECT_FALSE(t.font.bold);
         }
@@ -217,8 +195,7 @@ TEST_F(PrintoutTest, TheGenericVariantTaxesRowByRowWithoutRateLines)
     add(10, 2, {"B", "2", 1, 1000, 1000, 4});
     print(10, GridKind::Own);
     const QStringList page = lines(1);
-    EXPECT_EQ(page.at(1), "Cliente:042 " + QStringLiteral("SUPERMERCATO ROSSI").leftJustified(35) + " " +
-                              QStringLiteral("VIA ROMA 1").leftJustified(35));
+    EXPECT_EQ(page.at(1), recordCustomer());
     EXPECT_TRUE(page.filter(QStringLiteral(" Aliquota")).isEmpty());
     EXPECT_EQ(page.last(), "   Totale Imponibile = 1.100,00   Totale Iva = 62,00   Totale generale = 1162");
 }
@@ -227,22 +204,36 @@ TEST_F(PrintoutTest, StampaPrintsEveryRowShowsTheTotalAndClosesThePrintWindow)
 {
     add(3, 1, {"A", "1", 1, 10, 10, 22});
     add(3, 2, {"B", "2", 1, 20.5, 20.5, 22});
-    auto printer = std::make_unique<RecordingPrinter>();
-    RecordingPrinter *rec = printer.get();
-    platform::setCurrentPrinter(std::move(printer));
     auto *w = windows().open<InventoryGridWindow>(QStringLiteral("ord08b"));
     ASSERT_NE(w, nullptr);
     w->findChild<QPushButton *>(QStringLiteral("Command4"))->click();
-    ASSERT_EQ(rec->documentCount(), 1);
-    EXPECT_EQ(rec->printedLines(0, 1).filter(QStringLiteral("    0 ")).size(), 2);
+    ASSERT_EQ(m_rec->documentCount(), 1);
+    EXPECT_EQ(m_rec->printedLines(0, 1).filter(QStringLiteral("    0 ")).size(), 2);
     EXPECT_EQ(w->findChild<QLineEdit *>(QStringLiteral("txttot"))->text(), QStringLiteral("30,5"));
     EXPECT_EQ(windows().find(QStringLiteral("prt01")), nullptr);
     EXPECT_TRUE(messages().records().isEmpty());
 }
 
+TEST_F(PrintoutTest, ThePrintWindowIsOnScreenWhileTheListingPrints)
+{
+    add(3, 1, {"A", "1", 1, 10, 10, 22});
+    bool shown = false;
+    auto printer = std::make_unique<test::WatchingPrinter>(
+        [&] { shown = windows().find(QStringLiteral("prt01")) != nullptr; });
+    test::WatchingPrinter *watching = printer.get();
+    platform::setCurrentPrinter(std::move(printer));
+    auto *w = windows().open<InventoryGridWindow>(QStringLiteral("ord08a"));
+    ASSERT_NE(w, nullptr);
+    w->findChild<QPushButton *>(QStringLiteral("Command4"))->click();
+    EXPECT_EQ(watching->ended(), 1);
+    EXPECT_TRUE(shown);
+    EXPECT_EQ(windows().find(QStringLiteral("prt01")), nullptr);
+}
+
 TEST_F(PrintoutTest, TheListingAsAPdfReadsBack)
 {
     add(3, 1, {"CAFFE MOKA", "8001234567890", 3, 2.5, 7.5, 22});
+    platform::resetPrinters(); // the real printers, not the recording one
     platform::PdfConverter settings;
     platform::PdfConverterOptions o = settings.options();
     o.autoSaveDirectory = QStringLiteral("C:\\Brex");

@@ -8,9 +8,6 @@
 
 namespace brex::platform {
 
-namespace {
-
-// A small printer drawn in code, so the window needs no image file.
 QPixmap printerPicture()
 {
     QPixmap pixmap(48, 48);
@@ -29,8 +26,6 @@ QPixmap printerPicture()
     p.drawLine(QPointF(15, 39), QPointF(29, 39));
     return pixmap;
 }
-
-} // namespace
 
 prt01::prt01(QWidget *parent) : QWidget(parent, Qt::Window), ui(std::make_unique<Ui::prt01>())
 {

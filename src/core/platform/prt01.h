@@ -8,6 +8,7 @@
 //       ... draw and endDoc() ...
 //   }                                  // prt01 is closed
 
+#include <QPixmap>
 #include <QPointer>
 #include <QWidget>
 
@@ -18,6 +19,9 @@ class prt01;
 }
 
 namespace brex::platform {
+
+// The small printer the printing windows show, drawn in code so that no image file is needed (48 x 48).
+QPixmap printerPicture();
 
 class prt01 : public QWidget {
     Q_OBJECT
