@@ -77,8 +77,17 @@ struct Artsel {
     FixedText<35> dessel;    // description chosen in the article search dialog (nothing reads it)
 };
 
-// Promotion values; datinp/datout are the date normaliser's input and output.
+// The promotion in work and the promotion imports' values; datinp/datout are the date normaliser's input and
+// output.
 struct Promatt {
+    qint32 numatt = 0;     // number of the promotion in work (the order in work has its own, in ordatt)
+    qint32 annpro = 0;     // its year
+    QDate datsoi;          // first and last day of its sell-out; null = the zero date (no date)
+    QDate datsof;
+    QString tipoff;        // offer type chosen in the promotions window ("OFFERTE PROMOZIONALI")
+    FixedText<45> fordes;  // supplier or list description written into the promotion lines
+    qint16 tippro = 0;     // promotion kind, 1 once an import ran
+    qint16 forafi = 0;     // supplier code of the affiliate in the store program
     FixedText<10> datinp;
     FixedText<10> datout;
 };
