@@ -48,7 +48,7 @@ const QStringList &placeholderWindowNames()
         // price-list consultation
         QStringLiteral("art06b"), QStringLiteral("art09"),
         // variations and price-list print
-        QStringLiteral("art08"), QStringLiteral("Prt05"),
+        QStringLiteral("Prt05"),
         // stock-taking
         QStringLiteral("Trxinvent"), QStringLiteral("Trxinvmet"), QStringLiteral("Trxinvme2"),
         QStringLiteral("acqinvsmo"),

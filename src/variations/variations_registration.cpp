@@ -1,6 +1,7 @@
 #include "variations/variations_registration.h"
 
 #include "core/platform/window_registry.h"
+#include "variations/art08.h"
 #include "variations/prt02.h"
 
 namespace brex::variations {
@@ -8,6 +9,7 @@ namespace brex::variations {
 void registerWindows()
 {
     auto &registry = platform::windows();
+    registry.registerWindow(QStringLiteral("art08"), &Art08::create);
     registry.registerWindow(QStringLiteral("prt02"), &Prt02::create);
 }
 

@@ -109,6 +109,7 @@ public:
     qint32 artapp = 0;             // article code being processed
     std::optional<qint64> rigflx;  // grid row last chosen; empty until first set (reads as 0)
     qint16 colflx = 0;             // grid column last chosen
+    FixedText<1> tipsta;           // kind of variations list to print: "N" new, "+" rises, "-" negative margins, "R" no department
 
     // First and last day of validity of the price list last printed, read from its file by the price-list
     // print; invalid (empty) until then.

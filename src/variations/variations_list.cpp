@@ -1,0 +1,61 @@
+#include "variations/variations_list.h"
+
+#include "core/db/datasource.h"
+#include "core/db/sqlquote.h"
+#include "core/values/numbers.h"
+
+namespace brex::variations {
+
+QString variationsSelect()
+{
+    return QStringLiteral("SELECT [Sel],[codart] as Codice,[desart] as Descrizione,[umart] as UnitaM,[Przvec],"
+                          "[MargV],[przpub] as Prezzo,[MargN],[Perc],[ea1art] as Ean,[codvar] as Cod_Az,"
+                          "[codrep] as Reparto,[przart] as Costo FROM variazioni ");
+}
+
+QString descriptionOrder()
+{
+    return QStringLiteral(" ORDER BY [desart]");
+}
+
+SearchPieces searchPieces(SearchBox box, const QString &typed)
+{
+    switch (box) {
+    case SearchBox::Description:
+        return {QStringLiteral(" WHERE desart  >=") + db::sqlText(typed) + QStringLiteral(" "), descriptionOrder()};
+    case SearchBox::Ean:
+        return {QStringLiteral(" WHERE ea1art >=") + db::sqlText(typed) + QStringLiteral("  "),
+                QStringLiteral(" ORDER BY [ea1art]")};
+    case SearchBox::Supplier:
+        // Rows without a supplier never compare: even an empty key lists only rows that have one.
+        return {QStringLiteral(" WHERE desfor  >=") + db::sqlText(typed) + QStringLiteral(" "),
+                QStringLiteral(" ORDER BY [desfor],[desart]")};
+    case SearchBox::Code:
+        break;
+    }
+    const qint32 code = toInt32(leadingNumber(typed));
+    return {QStringLiteral(" WHERE codart  >= ") + db::sqlNumber(code) + QStringLiteral(" "),
+            QStringLiteral(" ORDER BY [codart]")};
+}
+
+void storeTick(db::DataSource &listing, int row, bool ticked)
+{
+    listing.setCurrentRow(row);
+    listing.edit();
+    listing.setField(QStringLiteral("Sel"), ticked ? QStringLiteral("X") : QStringLiteral(""));
+    listing.update();
+}
+
+bool storeDepartment(db::DataSource &listing, int row, const QString &typed)
+{
+    double department = 0;
+    if (!parseItalianNumber(typed, &department))
+        return false;
+    listing.setCurrentRow(row);
+    listing.edit();
+    listing.setField(QStringLiteral("Reparto"), toInt16(department));
+    listing.update();
+    return true;
+}
+
+} // namespace brex::variations
