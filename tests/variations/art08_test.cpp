@@ -257,7 +257,6 @@ TEST_F(Art08Test, KeysTypedAfterADepartmentClickStoreTheDepartmentAsTheyCome)
 
 TEST_F(Art08Test, OpensOnceAndClosesTheLinkedEanEditorWithIt)
 {
-    windows().registerWindow(QStringLiteral("aggean"), [] { return new QWidget; });
     ASSERT_NE(open(), nullptr);
     EXPECT_EQ(windows().open(QStringLiteral("art08")), m_window);
     ASSERT_NE(windows().open(QStringLiteral("aggean")), nullptr);
@@ -265,7 +264,6 @@ TEST_F(Art08Test, OpensOnceAndClosesTheLinkedEanEditorWithIt)
     settle();
     EXPECT_FALSE(windows().isOpen(QStringLiteral("art08")));
     EXPECT_FALSE(windows().isOpen(QStringLiteral("aggean")));
-    windows().unregisterWindow(QStringLiteral("aggean"));
 
     // Without the editor open, closing says nothing.
     ASSERT_NE(open(), nullptr);
