@@ -9,6 +9,7 @@
 #include "variations/variations_registration.h"
 #include "pricelist/pricelist_registration.h"
 #include "transmission/transmission_registration.h"
+#include "promotions/promotions_registration.h"
 #include "consultation/consultation_registration.h"
 #include "distribution/distribution_registration.h"
 
@@ -25,6 +26,7 @@ void registerAllLibraries()
     brex::variations::registerWindows();
     brex::pricelist::registerWindows();
     brex::transmission::registerWindows();
+    brex::promotions::registerWindows();
     brex::consultation::registerWindows();
     brex::distribution::registerWindows();
 }

@@ -1,0 +1,14 @@
+#include "promotions/promotions_registration.h"
+
+#include "core/platform/window_registry.h"
+#include "promotions/art16t.h"
+
+namespace brex::promotions {
+
+void registerWindows()
+{
+    auto &registry = platform::windows();
+    registry.registerWindow(QStringLiteral("art16t"), &art16t::create);
+}
+
+} // namespace brex::promotions
