@@ -7,12 +7,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QString>
+#include <QTemporaryDir>
 #include <cstdio>
+#include <functional>
 #include <sqlite3.h>
 #include <string_view>
 
 #include "core/db/dbtypes.h"
 #include "core/db/jettext_p.h"
+#include "core/db/schema.h"
 
 namespace brex::bench {
 
@@ -51,6 +54,19 @@ inline void addCollation(sqlite3 *db)
     sqlite3_create_collation_v2(db, brex::db::kTextCollation, SQLITE_UTF8, nullptr, collate, nullptr);
 }
 
+// A plain connection to one of the program's databases, or null.
+inline sqlite3 *openPlain(const QString &hostFile)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(hostFile).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return nullptr;
+    }
+    addCollation(db);
+    sqlite3_busy_timeout(db, 5000);
+    return db;
+}
+
 inline bool check(sqlite3 *db, int rc, const char *what)
 {
     if (rc == SQLITE_OK || rc == SQLITE_DONE)
@@ -65,52 +81,44 @@ inline void bindText(sqlite3_stmt *st, int index, const QString &text)
     sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
-// Writes `count` generated articles, each with its EAN row, through one prepared INSERT per table in one
-// transaction. Returns the seconds it took, or -1 on failure.
-inline double insertArticles(const QString &hostFile, int count)
+// Gives the benchmark a fresh drives root in `root` (the program's C: drive) and the shipped schemas. False,
+// with a line on stderr, when no temporary folder can be made.
+inline bool startDrives(QTemporaryDir &root, const char *benchName)
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(hostFile).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
+    brex::db::registerResources();
+    if (!root.isValid()) {
+        std::fprintf(stderr, "%s: no temporary folder\n", benchName);
+        return false;
+    }
+    qputenv("BREX_DRIVES", root.path().toLocal8Bit());
+    qputenv("BREX_DRIVE", "C");
+    return true;
+}
+
+// The plain side of a comparison: `count` rows written through one prepared INSERT into `articolo` and one
+// into `codean`, after `preamble` (may be null), all in one transaction. `bind` binds row i into both
+// statements. Returns the seconds it took, or -1 on failure.
+inline double timedPlainInserts(const QString &hostFile, const char *articleInsert, const char *eanInsert,
+                                const char *preamble, int count,
+                                const std::function<void(sqlite3_stmt *art, sqlite3_stmt *ean, int i)> &bind)
+{
+    sqlite3 *db = openPlain(hostFile);
+    if (!db)
         return -1;
-    addCollation(db);
-    sqlite3_busy_timeout(db, 5000);
     sqlite3_stmt *art = nullptr;
     sqlite3_stmt *ean = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO articolo (codart, stato, desart, umart, imbart, ivart, przart, ea1art, fl3art, "
-                       "desgru, dessot, desfor, tipges, tipart, marchio, codrep, przpub) "
-                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)",
-                       -1, &art, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO codean (eanare, statoe, codare) VALUES (?1, ?2, ?3)", -1, &ean, nullptr);
+    bool ok = check(db, sqlite3_prepare_v2(db, articleInsert, -1, &art, nullptr), "prepare articolo")
+              && check(db, sqlite3_prepare_v2(db, eanInsert, -1, &ean, nullptr), "prepare codean");
 
     QElapsedTimer timer;
     timer.start();
-    bool ok = check(db, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "begin");
+    ok = ok && check(db, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "begin");
+    if (preamble)
+        ok = ok && check(db, sqlite3_exec(db, preamble, nullptr, nullptr, nullptr), "preamble");
     for (int i = 0; ok && i < count; ++i) {
-        const Article a = articleAt(i);
-        sqlite3_bind_int64(art, 1, a.code);
-        bindText(art, 2, QString());
-        bindText(art, 3, a.description);
-        bindText(art, 4, QStringLiteral("PZ"));
-        sqlite3_bind_int(art, 5, 6);
-        sqlite3_bind_int(art, 6, a.vat);
-        sqlite3_bind_double(art, 7, a.price);
-        bindText(art, 8, a.ean);
-        bindText(art, 9, QStringLiteral("OK"));
-        bindText(art, 10, a.group);
-        bindText(art, 11, QString(20, u' '));
-        bindText(art, 12, QString(35, u' '));
-        bindText(art, 13, QStringLiteral("M"));
-        bindText(art, 14, QStringLiteral("1"));
-        bindText(art, 15, QString());
-        sqlite3_bind_int(art, 16, 0);
-        sqlite3_bind_double(art, 17, a.publicPrice);
+        bind(art, ean, i);
         ok = check(db, sqlite3_step(art), "articolo");
         sqlite3_reset(art);
-
-        bindText(ean, 1, a.ean);
-        bindText(ean, 2, QString());
-        sqlite3_bind_int64(ean, 3, a.code);
         ok = ok && check(db, sqlite3_step(ean), "codean");
         sqlite3_reset(ean);
     }
@@ -120,6 +128,40 @@ inline double insertArticles(const QString &hostFile, int count)
     sqlite3_finalize(ean);
     sqlite3_close(db);
     return ok ? seconds : -1;
+}
+
+// Writes `count` generated articles, each with its EAN row, on a plain connection.
+inline double insertArticles(const QString &hostFile, int count)
+{
+    return timedPlainInserts(
+        hostFile,
+        "INSERT INTO articolo (codart, stato, desart, umart, imbart, ivart, przart, ea1art, fl3art, "
+        "desgru, dessot, desfor, tipges, tipart, marchio, codrep, przpub) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, ?14, ?15, ?16, ?17)",
+        "INSERT INTO codean (eanare, statoe, codare) VALUES (?1, ?2, ?3)", nullptr, count,
+        [](sqlite3_stmt *art, sqlite3_stmt *ean, int i) {
+            const Article a = articleAt(i);
+            sqlite3_bind_int64(art, 1, a.code);
+            bindText(art, 2, QString());
+            bindText(art, 3, a.description);
+            bindText(art, 4, QStringLiteral("PZ"));
+            sqlite3_bind_int(art, 5, 6);
+            sqlite3_bind_int(art, 6, a.vat);
+            sqlite3_bind_double(art, 7, a.price);
+            bindText(art, 8, a.ean);
+            bindText(art, 9, QStringLiteral("OK"));
+            bindText(art, 10, a.group);
+            bindText(art, 11, QString(20, u' '));
+            bindText(art, 12, QString(35, u' '));
+            bindText(art, 13, QStringLiteral("M"));
+            bindText(art, 14, QStringLiteral("1"));
+            bindText(art, 15, QString());
+            sqlite3_bind_int(art, 16, 0);
+            sqlite3_bind_double(art, 17, a.publicPrice);
+            bindText(ean, 1, a.ean);
+            bindText(ean, 2, QString());
+            sqlite3_bind_int64(ean, 3, a.code);
+        });
 }
 
 } // namespace brex::bench

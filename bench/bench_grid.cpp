@@ -174,14 +174,10 @@ int main(int argc, char *argv[])
     if (args.size() == 4 && args.at(1) == QLatin1String("--case"))
         return runCase(args.at(2), args.at(3));
 
-    QTemporaryDir root;
-    if (!root.isValid()) {
-        std::fprintf(stderr, "bench_grid: no temporary folder\n");
-        return 1;
-    }
     // The children inherit the drives root.
-    qputenv("BREX_DRIVES", root.path().toLocal8Bit());
-    qputenv("BREX_DRIVE", "C");
+    QTemporaryDir root;
+    if (!brex::bench::startDrives(root, "bench_grid"))
+        return 1;
 
     std::printf("price-list grid (art07) against a plain read of the same rows; time best of 3, memory = growth "
                 "of the resident size to its peak\n");

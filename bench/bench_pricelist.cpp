@@ -75,56 +75,32 @@ QByteArray tralid(const Row &r)
 
 double throughPreparedInserts(const QString &hostFile, const QList<Row> &rows)
 {
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(hostFile).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return -1;
-    brex::bench::addCollation(db);
-    sqlite3_busy_timeout(db, 5000);
-    sqlite3_stmt *art = nullptr;
-    sqlite3_stmt *ean = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO articolo (codart, ea1art, ivart, imbart, przart, przpub, pezzatura, desart, desgru, "
-                       "codrep, tipges, tipart, colli, umart, codgru, umconf) "
-                       "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, NULL, ?13, ?14, ?15)",
-                       -1, &art, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO codean (codare, eanare) VALUES (?1, ?2)", -1, &ean, nullptr);
-
-    QElapsedTimer timer;
-    timer.start();
-    bool ok = check(db, sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), "begin");
-    ok = ok && check(db, sqlite3_exec(db, "DELETE FROM articolo; DELETE FROM codean", nullptr, nullptr, nullptr), "delete");
-    for (const Row &r : rows) {
-        if (!ok)
-            break;
-        sqlite3_bind_int64(art, 1, r.code);
-        bindText(art, 2, r.ean);
-        sqlite3_bind_int(art, 3, r.vat);
-        sqlite3_bind_int(art, 4, r.package);
-        sqlite3_bind_double(art, 5, r.cost);
-        sqlite3_bind_double(art, 6, r.price);
-        sqlite3_bind_int(art, 7, r.size);
-        bindText(art, 8, r.description);
-        bindText(art, 9, QStringLiteral("."));
-        sqlite3_bind_int(art, 10, 0);
-        bindText(art, 11, QStringLiteral("M"));
-        bindText(art, 12, QStringLiteral("1"));
-        bindText(art, 13, QStringLiteral("PZ"));
-        sqlite3_bind_int(art, 14, r.group);
-        bindText(art, 15, QStringLiteral("CT"));
-        ok = check(db, sqlite3_step(art), "articolo");
-        sqlite3_reset(art);
-
-        sqlite3_bind_int64(ean, 1, r.code);
-        bindText(ean, 2, r.ean);
-        ok = ok && check(db, sqlite3_step(ean), "codean");
-        sqlite3_reset(ean);
-    }
-    ok = ok && check(db, sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), "commit");
-    const double seconds = timer.nsecsElapsed() / 1e9;
-    sqlite3_finalize(art);
-    sqlite3_finalize(ean);
-    sqlite3_close(db);
-    return ok ? seconds : -1;
+    return brex::bench::timedPlainInserts(
+        hostFile,
+        "INSERT INTO articolo (codart, ea1art, ivart, imbart, przart, przpub, pezzatura, desart, desgru, "
+        "codrep, tipges, tipart, colli, umart, codgru, umconf) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, NULL, ?13, ?14, ?15)",
+        "INSERT INTO codean (codare, eanare) VALUES (?1, ?2)", "DELETE FROM articolo; DELETE FROM codean",
+        int(rows.size()), [&rows](sqlite3_stmt *art, sqlite3_stmt *ean, int i) {
+            const Row &r = rows.at(i);
+            sqlite3_bind_int64(art, 1, r.code);
+            bindText(art, 2, r.ean);
+            sqlite3_bind_int(art, 3, r.vat);
+            sqlite3_bind_int(art, 4, r.package);
+            sqlite3_bind_double(art, 5, r.cost);
+            sqlite3_bind_double(art, 6, r.price);
+            sqlite3_bind_int(art, 7, r.size);
+            bindText(art, 8, r.description);
+            bindText(art, 9, QStringLiteral("."));
+            sqlite3_bind_int(art, 10, 0);
+            bindText(art, 11, QStringLiteral("M"));
+            bindText(art, 12, QStringLiteral("1"));
+            bindText(art, 13, QStringLiteral("PZ"));
+            sqlite3_bind_int(art, 14, r.group);
+            bindText(art, 15, QStringLiteral("CT"));
+            sqlite3_bind_int64(ean, 1, r.code);
+            bindText(ean, 2, r.ean);
+        });
 }
 
 } // namespace
@@ -132,15 +108,10 @@ double throughPreparedInserts(const QString &hostFile, const QList<Row> &rows)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    brex::db::registerResources();
 
     QTemporaryDir root;
-    if (!root.isValid()) {
-        std::fprintf(stderr, "bench_pricelist: no temporary folder\n");
+    if (!brex::bench::startDrives(root, "bench_pricelist"))
         return 1;
-    }
-    qputenv("BREX_DRIVES", root.path().toLocal8Bit());
-    qputenv("BREX_DRIVE", "C");
 
     const QString viaImport = QStringLiteral("C:\\Brex\\dati.mdb");
     const QString viaSqlite = QStringLiteral("C:\\bench\\prepared.mdb");

@@ -13,8 +13,7 @@
 #include <cstdio>
 #include <sqlite3.h>
 
-#include "core/db/dbtypes.h"
-#include "core/db/jettext_p.h"
+#include "bench_common.h"
 #include "core/db/schema.h"
 #include "core/platform/paths.h"
 #include "core/platform/printer_recording.h"
@@ -25,6 +24,9 @@
 
 namespace {
 
+using brex::bench::bindText;
+using brex::bench::openPlain;
+
 constexpr int kArticles = 50000;
 constexpr int kReadings = 30000;
 
@@ -33,56 +35,22 @@ QString eanOf(int i)
     return QStringLiteral("80%1").arg(i, 11, 10, QLatin1Char('0'));
 }
 
-int collate(void *, int la, const void *a, int lb, const void *b)
-{
-    return brex::db::detail::compareText(std::string_view(static_cast<const char *>(a), size_t(la)),
-                                         std::string_view(static_cast<const char *>(b), size_t(lb)));
-}
-
-sqlite3 *openPlain(const QString &hostFile)
-{
-    sqlite3 *db = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(hostFile).constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK)
-        return nullptr;
-    sqlite3_create_collation_v2(db, brex::db::kTextCollation, SQLITE_UTF8, nullptr, collate, nullptr);
-    sqlite3_busy_timeout(db, 5000);
-    return db;
-}
-
-void bindText(sqlite3_stmt *st, int index, const QString &text)
-{
-    const QByteArray utf8 = text.toUtf8();
-    sqlite3_bind_text(st, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
-}
-
 bool fillArticles(const QString &hostFile)
 {
-    sqlite3 *db = openPlain(hostFile);
-    if (!db)
-        return false;
-    sqlite3_stmt *art = nullptr;
-    sqlite3_stmt *ean = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO articolo (codart, desart, umart, imbart, ivart, przart, ea1art, tipart) "
-                           "VALUES (?1, ?2, 'PZ', 6, 22, ?3, ?4, '1')", -1, &art, nullptr);
-    sqlite3_prepare_v2(db, "INSERT INTO codean (eanare, codare) VALUES (?1, ?2)", -1, &ean, nullptr);
-    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
-    for (int i = 0; i < kArticles; ++i) {
-        sqlite3_bind_int64(art, 1, 100000 + i);
-        bindText(art, 2, QStringLiteral("ARTICOLO DI PROVA %1").arg(i));
-        sqlite3_bind_double(art, 3, 1.25 + (i % 100) * 0.0125);
-        bindText(art, 4, eanOf(i));
-        sqlite3_step(art);
-        sqlite3_reset(art);
-        bindText(ean, 1, eanOf(i));
-        sqlite3_bind_int64(ean, 2, 100000 + i);
-        sqlite3_step(ean);
-        sqlite3_reset(ean);
-    }
-    const bool ok = sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK;
-    sqlite3_finalize(art);
-    sqlite3_finalize(ean);
-    sqlite3_close(db);
-    return ok;
+    return brex::bench::timedPlainInserts(
+               hostFile,
+               "INSERT INTO articolo (codart, desart, umart, imbart, ivart, przart, ea1art, tipart) "
+               "VALUES (?1, ?2, 'PZ', 6, 22, ?3, ?4, '1')",
+               "INSERT INTO codean (eanare, codare) VALUES (?1, ?2)", nullptr, kArticles,
+               [](sqlite3_stmt *art, sqlite3_stmt *ean, int i) {
+                   sqlite3_bind_int64(art, 1, 100000 + i);
+                   bindText(art, 2, QStringLiteral("ARTICOLO DI PROVA %1").arg(i));
+                   sqlite3_bind_double(art, 3, 1.25 + (i % 100) * 0.0125);
+                   bindText(art, 4, eanOf(i));
+                   bindText(ean, 1, eanOf(i));
+                   sqlite3_bind_int64(ean, 2, 100000 + i);
+               })
+           >= 0;
 }
 
 void writeReadings(const QString &windowsPath)
@@ -192,15 +160,10 @@ int main(int argc, char *argv[])
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    brex::db::registerResources();
 
     QTemporaryDir root;
-    if (!root.isValid()) {
-        std::fprintf(stderr, "bench_readers: no temporary folder\n");
+    if (!brex::bench::startDrives(root, "bench_readers"))
         return 1;
-    }
-    qputenv("BREX_DRIVES", root.path().toLocal8Bit());
-    qputenv("BREX_DRIVE", "C");
 
     const QString viaEngine = QStringLiteral("C:\\bench\\engine.mdb");
     const QString viaSqlite = QStringLiteral("C:\\bench\\prepared.mdb");

@@ -71,15 +71,10 @@ double throughRecordsets(const QString &windowsPath)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    brex::db::registerResources();
 
     QTemporaryDir root;
-    if (!root.isValid()) {
-        std::fprintf(stderr, "bench_records: no temporary folder\n");
+    if (!brex::bench::startDrives(root, "bench_records"))
         return 1;
-    }
-    qputenv("BREX_DRIVES", root.path().toLocal8Bit());
-    qputenv("BREX_DRIVE", "C");
 
     const QString viaRecordsets = QStringLiteral("C:\\bench\\recordset.mdb");
     const QString viaSqlite = QStringLiteral("C:\\bench\\prepared.mdb");

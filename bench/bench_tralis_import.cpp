@@ -165,15 +165,10 @@ Times throughImport(const QString &dbPath, brex::pricelist::ImportResult *result
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
-    brex::db::registerResources();
 
     QTemporaryDir root;
-    if (!root.isValid()) {
-        std::fprintf(stderr, "bench_tralis_import: no temporary folder\n");
+    if (!brex::bench::startDrives(root, "bench_tralis_import"))
         return 1;
-    }
-    qputenv("BREX_DRIVES", root.path().toLocal8Bit());
-    qputenv("BREX_DRIVE", "C");
 
     QStringList lines;
     std::vector<brex::pricelist::TralisLine> parsed;

@@ -58,14 +58,7 @@ protected:
     // One field of the first row of a query (invalid when there is no row).
     static QVariant value(const QString &dbPath, const QString &sql, const QString &field)
     {
-        db::DataSource src;
-        src.setDatabaseName(dbPath);
-        src.setRecordSource(sql);
-        src.refresh();
-        if (src.recordCount() == 0)
-            return {};
-        src.moveFirst();
-        return src.field(field);
+        return brex::test::queryValue(dbPath, sql, field);
     }
 
     template <class W = QWidget>

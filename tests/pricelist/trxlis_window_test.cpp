@@ -57,10 +57,7 @@ protected:
     void SetUp() override
     {
         BrexTest::SetUp();
-        brex::test::installMainDatabase();
-        mod().perfil.disco = QStringLiteral("C:");
-        mod().perfil.cartel = QStringLiteral("\\Brex\\");
-        mod().perfil.perdat = kDb;
+        brex::test::installShopOnMainDatabase();
         mod().parneg.codpdv = 4567;
         mod().parneg.lisatt = QStringLiteral("01");
         m_maker = startServer(QStringLiteral("maker"), kMakerUser, kMakerPassword);

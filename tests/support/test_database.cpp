@@ -13,6 +13,7 @@
 #include "core/db/recordset.h"
 #include "core/db/dbtypes.h"
 #include "core/platform/paths.h"
+#include "core/state/modulo1.h"
 
 namespace brex::test {
 
@@ -148,6 +149,14 @@ void dropColumn(const QString &windowsPath, const QString &table, const QString 
     } else {
         execRaw(windowsPath, QStringLiteral("ALTER TABLE [%1] DROP COLUMN [%2]").arg(table, column));
     }
+}
+
+void installShopOnMainDatabase()
+{
+    installMainDatabase();
+    mod().perfil.disco = QStringLiteral("C:");
+    mod().perfil.cartel = QStringLiteral("\\Brex\\");
+    mod().perfil.perdat = QStringLiteral("C:\\Brex\\dati.mdb");
 }
 
 } // namespace brex::test

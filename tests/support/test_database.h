@@ -25,6 +25,9 @@ QString installDatabase(const QString &windowsPath, db::SchemaKind kind = db::Sc
 // The usual places: the main database "C:\Brex\dati.mdb", the stock-taking one "C:\Brex\datinv.mdb" and
 // the store program's "C:\merca\dati.mdb".
 inline QString installMainDatabase() { return installDatabase(QStringLiteral("C:\\Brex\\dati.mdb")); }
+// The shop most window tests start from: the main database installed, and the install folder ("C:" +
+// "\Brex\") and database path that start-up would have set pointing at it.
+void installShopOnMainDatabase();
 inline QString installInventoryDatabase()
 {
     return installDatabase(QStringLiteral("C:\\Brex\\datinv.mdb"), db::SchemaKind::Inventory);

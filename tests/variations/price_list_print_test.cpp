@@ -99,10 +99,7 @@ protected:
     void SetUp() override
     {
         BrexTest::SetUp();
-        brex::test::installMainDatabase();
-        mod().perfil.disco = QStringLiteral("C:");
-        mod().perfil.cartel = QStringLiteral("\\Brex\\");
-        mod().perfil.perdat = kDb;
+        brex::test::installShopOnMainDatabase();
         Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(10, 30, 0)));
     }
 
