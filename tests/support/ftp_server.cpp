@@ -1,6 +1,7 @@
 #include "support/ftp_server.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcessEnvironment>
 
 namespace brex::test {
@@ -11,8 +12,13 @@ int startPythonServer(QProcess &process, const QString &script, const QStringLis
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(passwordVariable, password);
-    for (const QString &flag : flags)
-        env.insert(flag, QStringLiteral("1"));
+    for (const QString &flag : flags) {
+        const qsizetype equals = flag.indexOf(u'=');
+        if (equals < 0)
+            env.insert(flag, QStringLiteral("1"));
+        else
+            env.insert(flag.left(equals), flag.mid(equals + 1));
+    }
     env.insert(QStringLiteral("PYTHONUNBUFFERED"), QStringLiteral("1"));
     process.setProcessEnvironment(env);
     process.setProcessChannelMode(QProcess::SeparateChannels);
@@ -55,10 +61,28 @@ FtpServer::~FtpServer()
 bool FtpServer::start(QString *error)
 {
     QDir().mkpath(m_home);
+    QFile::remove(commandLog());
+    QStringList flags{QStringLiteral("BREX_TEST_FTP_COMMAND_LOG=") + commandLog()};
+    if (m_noMlsd)
+        flags << QStringLiteral("BREX_TEST_FTP_NO_MLSD");
+    if (m_noEpsv)
+        flags << QStringLiteral("BREX_TEST_FTP_NO_EPSV");
+    if (m_cutDownloads)
+        flags << QStringLiteral("BREX_TEST_FTP_CUT_DOWNLOADS");
     m_port = startPythonServer(m_process, QStringLiteral("ftp_server.py"), {m_home, m_user},
-                               QStringLiteral("BREX_TEST_FTP_PASSWORD"), m_password, error,
-                               m_noMlsd ? QStringList{QStringLiteral("BREX_TEST_FTP_NO_MLSD")} : QStringList{});
+                               QStringLiteral("BREX_TEST_FTP_PASSWORD"), m_password, error, flags);
     return m_port > 0;
+}
+
+// Beside the home folder, so the clients never see it.
+QString FtpServer::commandLog() const { return QDir::cleanPath(m_home) + QStringLiteral(".commands"); }
+
+QStringList FtpServer::receivedCommands() const
+{
+    QFile log(commandLog());
+    if (!log.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
 }
 
 } // namespace brex::test

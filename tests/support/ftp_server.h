@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace brex::test {
 
@@ -16,6 +17,14 @@ public:
 
     // The server answers MLSD as unknown, as older servers do; call before start().
     void withoutMachineListings() { m_noMlsd = true; }
+    // The server answers EPSV as unknown (500), as older servers do, and clients fall back to PASV; call
+    // before start().
+    void withoutExtendedPassive() { m_noEpsv = true; }
+    // Every download stops half-way: the server drops the data connection and answers 426. Before start().
+    void cutDownloadsHalfWay() { m_cutDownloads = true; }
+    // The names of the commands the clients sent so far ("USER", "AUTH", ...), in order; arguments are
+    // never recorded.
+    QStringList receivedCommands() const;
     // Starts the server and waits until it listens; false with *error set when it does not.
     bool start(QString *error = nullptr);
     int port() const { return m_port; }
@@ -24,16 +33,21 @@ public:
     QString password() const { return m_password; }
 
 private:
+    QString commandLog() const;
+
     QString m_home;
     QString m_user;
     QString m_password;
     QProcess m_process;
     int m_port = 0;
     bool m_noMlsd = false;
+    bool m_noEpsv = false;
+    bool m_cutDownloads = false;
 };
 
 // Starts a helper script of tests/support with /usr/bin/python3 and reads the "PORT <n>" line it prints.
-// Shared by the FTP and SMTP servers.
+// Shared by the FTP and SMTP servers. A flag "NAME" is set to 1 in the script's environment, "NAME=value" to
+// the value.
 int startPythonServer(QProcess &process, const QString &script, const QStringList &args,
                       const QString &passwordVariable, const QString &password, QString *error,
                       const QStringList &flags = {});

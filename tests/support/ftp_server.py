@@ -3,8 +3,11 @@
 
 Usage: ftp_server.py HOME USER
 The password is read from the environment variable BREX_TEST_FTP_PASSWORD; with BREX_TEST_FTP_NO_MLSD set
-the server does not know MLSD, as older servers. The chosen port is printed as
-"PORT <n>" on the first line of standard output; the server runs until it is killed.
+the server does not know MLSD, as older servers, with BREX_TEST_FTP_NO_EPSV not EPSV; with
+BREX_TEST_FTP_CUT_DOWNLOADS set every download stops
+half-way, the data connection dropped as a broken line would drop it. BREX_TEST_FTP_COMMAND_LOG names a file
+that receives the name of every command the client sends, one a line (never its argument). The chosen port
+is printed as "PORT <n>" on the first line of standard output; the server runs until it is killed.
 """
 import logging
 import os
@@ -22,13 +25,55 @@ def main():
     authorizer = DummyAuthorizer()
     authorizer.add_user(user, password, home, perm="elradfmwMT")
 
+    command_log = os.environ.get("BREX_TEST_FTP_COMMAND_LOG")
+    cut_downloads = bool(os.environ.get("BREX_TEST_FTP_CUT_DOWNLOADS"))
+
+    class HalfFile:
+        """Gives the first half of a file, then drops the data connection with the rest unsent."""
+
+        def __init__(self, handler, fd):
+            self.handler = handler
+            data = fd.read()
+            self.half = data[: len(data) // 2]
+
+        def more(self):
+            if self.half:
+                chunk, self.half = self.half, b""
+                return chunk
+            # Still queued: the server answers 426 with the bytes it sent.
+            self.handler.data_channel.handle_close()
+            return b""
+
     class Handler(FTPHandler):
-        pass
+        def pre_process_command(self, line, cmd, arg):
+            if command_log:
+                with open(command_log, "a") as log:
+                    log.write(cmd + "\n")
+            return super().pre_process_command(line, cmd, arg)
+
+        def ftp_RETR(self, file):
+            if not cut_downloads:
+                return super().ftp_RETR(file)
+            try:
+                fd = self.run_as_current_user(self.fs.open, file, "rb")
+            except OSError as err:
+                self.respond("550 %s." % err.strerror)
+                return None
+            self.push_dtp_data(HalfFile(self, fd), isproducer=True, file=fd, cmd="RETR")
+            return file
 
     Handler.authorizer = authorizer
+    if cut_downloads:
+        # sendfile() would send the whole file past the producer that cuts it.
+        Handler.use_sendfile = False
+    unknown = set()
     if os.environ.get("BREX_TEST_FTP_NO_MLSD"):
         # A server of the older kind, which lists names only (NLST).
-        Handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k not in ("MLSD", "MLST")}
+        unknown |= {"MLSD", "MLST"}
+    if os.environ.get("BREX_TEST_FTP_NO_EPSV"):
+        # Nor does it know the extended passive mode: clients fall back to PASV after a 500 reply.
+        unknown |= {"EPSV"}
+    Handler.proto_cmds = {k: v for k, v in FTPHandler.proto_cmds.items() if k not in unknown}
     Handler.passive_ports = None
     # A failed login answers at once: the tests try wrong passwords on purpose.
     Handler.auth_failed_timeout = 0

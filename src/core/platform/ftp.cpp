@@ -67,6 +67,15 @@ QString summaryFor(CURLcode code, const char *operation)
         return QStringLiteral("Impossibile scrivere il file locale");
     case CURLE_READ_ERROR:
         return QStringLiteral("Impossibile leggere il file locale");
+    case CURLE_PARTIAL_FILE:
+        return QStringLiteral("Trasferimento interrotto: il file è arrivato solo in parte");
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+    case CURLE_GOT_NOTHING:
+        return QStringLiteral("Collegamento con il server FTP interrotto");
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("Il server FTP non offre la connessione protetta (TLS) richiesta dalle impostazioni: "
+                              "utente e password non sono stati inviati");
     default:
         return QStringLiteral("Operazione FTP non riuscita (%1)").arg(QString::fromLatin1(operation));
     }
@@ -85,6 +94,10 @@ struct Ftp::Curl {
     CURL *handle = nullptr;
     char errorBuffer[CURL_ERROR_SIZE] = {};
     QString lastReply;
+    // The refusal that explains a failure: the server's latest reply when that was one. A refusal libcurl
+    // gets past (AUTH TLS on a plain server, EPSV answered by PASV) is forgotten at the next reply, so a
+    // transfer cut later is not blamed on it. The goodbye to the QUIT libcurl sends after a refused login
+    // leaves the refusal in place.
     QString lastFailureReply;
 
     Curl()
@@ -109,6 +122,8 @@ struct Ftp::Curl {
         self->lastReply = line;
         if (line.size() >= 3 && (line.at(0) == QLatin1Char('4') || line.at(0) == QLatin1Char('5')))
             self->lastFailureReply = line;
+        else if (!line.startsWith(QLatin1String("221")))
+            self->lastFailureReply.clear();
         return 0;
     }
 };
@@ -141,6 +156,9 @@ FtpServerSettings loadFtpServer(const QString &profile)
     s.folder = settingText(prefix + QStringLiteral("folder"));
     const QString passive = settingText(prefix + QStringLiteral("passive"), QStringLiteral("true")).trimmed().toLower();
     s.passive = !(passive == QLatin1String("false") || passive == QLatin1String("0") || passive == QLatin1String("no"));
+    // Anything but "try" (or nothing) demands TLS: a misspelt value never lets the password go in clear.
+    const QString tls = settingText(prefix + QStringLiteral("tls"), QStringLiteral("try")).trimmed().toLower();
+    s.tls = tls.isEmpty() || tls == QLatin1String("try") ? FtpTls::Try : FtpTls::Required;
     return s;
 }
 
@@ -155,6 +173,7 @@ void Ftp::apply(const FtpServerSettings &server)
     setUsername(server.user);
     setPassword(server.password);
     setPassive(server.passive);
+    setTls(server.tls);
 }
 
 void Ftp::fail(const QString &summary)
@@ -220,7 +239,7 @@ namespace {
 
 // Sets what every request needs. curl_easy_reset keeps the live connection, so the login is reused; libcurl
 // copies the strings it is given.
-void prepare(CURL *h, char *errorBuffer, const QString &user, const QString &password, bool passive,
+void prepare(CURL *h, char *errorBuffer, const QString &user, const QString &password, bool passive, FtpTls tls,
              curl_debug_callback debug, void *debugData)
 {
     curl_easy_reset(h);
@@ -228,7 +247,8 @@ void prepare(CURL *h, char *errorBuffer, const QString &user, const QString &pas
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(h, CURLOPT_USERNAME, user.toUtf8().constData());
     curl_easy_setopt(h, CURLOPT_PASSWORD, password.toUtf8().constData());
-    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+    // With CURLUSESSL_ALL libcurl stops after a refused AUTH, before USER and PASS.
+    curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(tls == FtpTls::Required ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
     curl_easy_setopt(h, CURLOPT_FTP_USE_EPSV, 1L);
@@ -263,7 +283,8 @@ QString describe(CURLcode code, const char *operation, const QString &failureRep
 
 void Ftp::begin()
 {
-    prepare(m_curl->handle, m_curl->errorBuffer, m_user, m_password, m_passive, &Curl::onDebug, m_curl.get());
+    prepare(m_curl->handle, m_curl->errorBuffer, m_user, m_password, m_passive, m_tls, &Curl::onDebug,
+            m_curl.get());
     m_curl->lastFailureReply.clear();
 }
 

@@ -3,7 +3,8 @@
 // Synchronous FTP client with the operations and results the windows rely on: every call blocks until the
 // server has answered, "done" is 1 and "failed" is 0, and lastErrorText() says why the last call failed.
 // It runs over libcurl: one easy handle keeps the logged-in control connection between calls, and
-// disconnect() drops it. TLS is used when the server offers it (AUTH TLS), with the certificate verified.
+// disconnect() drops it. TLS is used when the server offers it (AUTH TLS), with the certificate verified; a
+// server whose setting requires TLS and that does not offer it is left before the account is sent.
 
 #include <QString>
 #include <QStringList>
@@ -11,8 +12,12 @@
 
 namespace brex::platform {
 
+// Whether the connection must be protected: Try uses TLS when the server offers it, Required never sends
+// the account or password over a connection the server would not protect.
+enum class FtpTls { Try, Required };
+
 // One FTP server as the settings file describes it (keys ftp_<profile>/host, port, user, password,
-// folder, passive). The program never holds a host, account or password in its source.
+// folder, passive, tls). The program never holds a host, account or password in its source.
 struct FtpServerSettings {
     QString profile;
     QString host;
@@ -21,6 +26,7 @@ struct FtpServerSettings {
     QString password;
     QString folder; // the remote folder the callers change to (the maker's web folder); may be empty
     bool passive = true;
+    FtpTls tls = FtpTls::Try;
 
     bool isConfigured() const { return !host.isEmpty(); }
 };
@@ -51,7 +57,9 @@ public:
     // firewalls and address translation usually prevent.
     void setPassive(bool passive) { m_passive = passive; }
     bool passive() const { return m_passive; }
-    // Host, port, user, password and passive mode of a server profile.
+    void setTls(FtpTls tls) { m_tls = tls; }
+    FtpTls tls() const { return m_tls; }
+    // Host, port, user, password, passive mode and TLS demand of a server profile.
     void apply(const FtpServerSettings &server);
 
     // Logs in (a wrong password fails here). 1 = connected, 0 = not.
@@ -104,6 +112,7 @@ private:
     QString m_user;
     QString m_password;
     bool m_passive = true;
+    FtpTls m_tls = FtpTls::Try;
     bool m_connected = false;
     QStringList m_dir; // current folder; a leading "" marks a path from the server's root
     QList<Entry> m_listing;

@@ -27,12 +27,17 @@ protected:
     }
 
     // A fresh server on the same home folder; without machine listings it answers MLSD as unknown.
-    void startServer(bool machineListings)
+    void startServer(bool machineListings, bool cutDownloads = false)
     {
         m_server.reset();
         m_server = std::make_unique<test::FtpServer>(tempPath(QStringLiteral("ftphome")), kUser, kPassword);
         if (!machineListings)
             m_server->withoutMachineListings();
+        if (cutDownloads) {
+            // An older server: the refused EPSV comes in the same exchange as the cut.
+            m_server->withoutExtendedPassive();
+            m_server->cutDownloadsHalfWay();
+        }
         QString error;
         ASSERT_TRUE(m_server->start(&error)) << error.toStdString();
     }
@@ -157,6 +162,60 @@ TEST_F(FtpTest, GetFileSavesTheExactBytesAndAFailureKeepsTheOldFile)
     EXPECT_EQ(readHostFile(QStringLiteral("c/Brex/vecchio.txt")), QByteArray("contenuto precedente"));
     // Still connected after a failure.
     EXPECT_EQ(ftp.getFile(QStringLiteral("lisbrex.txt"), QStringLiteral("C:\\Brex\\copia.txt")), 1);
+}
+
+TEST_F(FtpTest, ADownloadCutHalfWayReportsTheCutAndKeepsTheOldFile)
+{
+    startServer(true, true);
+    serverFile(QStringLiteral("lisbrex.txt"), QByteArray(4000, 'x'));
+    writeHostFile(QStringLiteral("c/Brex/lisbrex.txt"), "listino precedente");
+    Ftp ftp;
+    configure(ftp);
+    // This server refuses AUTH TLS before the login and EPSV before the download: neither refusal is what
+    // the download reports.
+    ASSERT_EQ(ftp.connect(), 1);
+    EXPECT_EQ(ftp.getFile(QStringLiteral("lisbrex.txt"), QStringLiteral("C:\\Brex\\lisbrex.txt")), 0);
+    const QString message = ftp.lastErrorText();
+    EXPECT_TRUE(message.startsWith(QStringLiteral("Trasferimento interrotto: il file è arrivato solo in parte: ")))
+        << message.toStdString();
+    EXPECT_TRUE(message.contains(QStringLiteral("2000"))) << message.toStdString(); // the bytes missing
+    EXPECT_FALSE(message.contains(QStringLiteral("AUTH")) || message.contains(QStringLiteral("500")))
+        << message.toStdString();
+    EXPECT_EQ(readHostFile(QStringLiteral("c/Brex/lisbrex.txt")), QByteArray("listino precedente"));
+}
+
+TEST_F(FtpTest, RequiredTlsSendsNoAccountToAServerWithoutIt)
+{
+    struct Case {
+        const char *setting; // ftp_maker/tls; null = not set
+        int result;
+    } cases[] = {{nullptr, 1}, {"try", 1}, {"required", 0}, {" Required ", 0}, {"obbligatorio", 0}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.setting ? c.setting : "(none)");
+        test::configureFtpProfile(QStringLiteral("maker"), m_server->port(), kUser, kPassword);
+        if (c.setting)
+            setSetting(QStringLiteral("ftp_maker/tls"), QString::fromLatin1(c.setting));
+        const FtpServerSettings maker = loadFtpServer(QStringLiteral("maker"));
+        EXPECT_EQ(maker.tls, c.result == 1 ? FtpTls::Try : FtpTls::Required);
+
+        const qsizetype before = m_server->receivedCommands().size();
+        Ftp ftp;
+        ftp.apply(maker);
+        EXPECT_EQ(ftp.connect(), c.result);
+        const QStringList sent = m_server->receivedCommands().mid(before);
+        EXPECT_TRUE(sent.contains(QStringLiteral("AUTH"))) << sent.join(u' ').toStdString();
+        if (c.result == 1) {
+            EXPECT_TRUE(sent.contains(QStringLiteral("PASS"))) << sent.join(u' ').toStdString();
+            continue;
+        }
+        EXPECT_FALSE(sent.contains(QStringLiteral("USER")) || sent.contains(QStringLiteral("PASS")))
+            << sent.join(u' ').toStdString();
+        EXPECT_TRUE(ftp.lastErrorText().startsWith(
+            QStringLiteral("Il server FTP non offre la connessione protetta (TLS) richiesta dalle impostazioni: "
+                           "utente e password non sono stati inviati")))
+            << ftp.lastErrorText().toStdString();
+        EXPECT_FALSE(ftp.isConnected());
+    }
 }
 
 TEST_F(FtpTest, PutFileStoresTheLocalFileUnderTheRemoteName)
