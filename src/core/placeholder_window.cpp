@@ -52,8 +52,6 @@ const QStringList &placeholderWindowNames()
         // stock-taking
         QStringLiteral("Trxinvent"), QStringLiteral("Trxinvmet"), QStringLiteral("Trxinvme2"),
         QStringLiteral("acqinvsmo"),
-        // promotions
-        QStringLiteral("art19"),
         // create-or-append readers and Telxon
         QStringLiteral("trxwce"), QStringLiteral("trxc8000"), QStringLiteral("trxc8001"), QStringLiteral("trxdl764"),
         QStringLiteral("trxmetex"), QStringLiteral("trxmete2"), QStringLiteral("sorvel"), QStringLiteral("Trxtelex"),

@@ -2,6 +2,7 @@
 
 #include "core/platform/window_registry.h"
 #include "promotions/art16t.h"
+#include "promotions/art19.h"
 
 namespace brex::promotions {
 
@@ -9,6 +10,7 @@ void registerWindows()
 {
     auto &registry = platform::windows();
     registry.registerWindow(QStringLiteral("art16t"), &art16t::create);
+    registry.registerWindow(QStringLiteral("art19"), &art19::create);
 }
 
 } // namespace brex::promotions
