@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QStyle>
 
@@ -14,10 +15,14 @@
 #include "core/record_grid.h"
 #include "core/state/modulo1.h"
 #include "core/db/sqlquote.h"
+#include "core/platform/launcher.h"
+#include "core/platform/paths.h"
+#include "core/values/dates.h"
 #include "core/values/numbers.h"
 #include "orders/orders_common.h"
 #include "orders/pricelist_order.h"
 #include "ui_art08.h"
+#include "variations/apply_variations.h"
 #include "variations/variations_list.h"
 
 namespace brex::variations {
@@ -121,6 +126,7 @@ Art08::Art08(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::art08>(
     connect(ui->Command1, &QPushButton::clicked, this, [this] { askAndPrint(QStringLiteral("+")); });
     connect(ui->Command2, &QPushButton::clicked, this, [this] { askAndPrint(QStringLiteral("-")); });
     connect(ui->Command5, &QPushButton::clicked, this, [this] { askAndPrint(QStringLiteral("R")); });
+    connect(ui->Command4, &QPushButton::clicked, this, &Art08::for2b);
     connect(ui->Cmdesc, &QPushButton::clicked, this, &QWidget::close);
 }
 
@@ -243,6 +249,40 @@ void Art08::askAndPrint(const QString &kind)
     if (!platform::askYesNo(printQuestion(kind), platform::MsgIcon::Information,
                             QStringLiteral("Stampa Articoli variati"), platform::MsgAnswer::No))
         return;
+}
+
+void Art08::for2b()
+{
+    mod().sqlgri.sqlsel = QStringLiteral("SELECT * FROM variazioni");
+    ApplyRun run;
+    run.mainDb = perdat();
+    run.storeDb = mod().perfil.permer;
+    run.flgtut = mod().flgtut;
+    run.today = Clock::today();
+    QProgressBar *bar = ui->ProgressBar1;
+    run.progress = [bar](int done, int all) {
+        bar->setMaximum(std::max(all, 1));
+        bar->setValue(std::min(done, bar->maximum()));
+        bar->repaint();
+    };
+    bar->setValue(0);
+    bar->show();
+    bool applied = false;
+    {
+        core::WaitCursor wait;
+        applied = guarded([&] { applyVariations(run, mod().promatt); });
+    }
+    bar->hide();
+    if (!applied)
+        return;
+    platform::msgBox(QStringLiteral("Elaborazione terminata,Attendere l'apertura di Merca"),
+                     platform::MsgIcon::Information);
+    close();
+    const QString program = QStringLiteral("c:\\merca\\merca.exe ");
+    if (!platform::isFile(program))
+        platform::msgBox(QStringLiteral("Il file ") + program + QStringLiteral(" non esiste !!!"));
+    else
+        platform::launcher().start(program, {}, platform::WindowStyle::MaximizedFocus);
 }
 
 void Art08::changeEvent(QEvent *event)

@@ -29,6 +29,10 @@ public:
     // Lays the grid out and marks the rows without department.
     void vedo();
 
+    // "Aggiorna": applies the ticked rows to the own tables and the store program's database, then closes
+    // the window and starts the store program.
+    void for2b();
+
     // Grid clicks by the grid's numbering (row 0 is the heading row).
     void flex1_Click(int gridRow, int gridColumn);
 
