@@ -4,7 +4,7 @@
 #include <QKeyEvent>
 
 #include "core/form_helpers.h"
-#include "core/placeholder_window.h"
+#include "core/platform/printer_current.h"
 #include "core/platform/messages.h"
 #include "core/platform/window_registry.h"
 #include "core/record_grid.h"
@@ -15,6 +15,7 @@
 #include "orders/orders_common.h"
 #include "promotions/offer_lines.h"
 #include "promotions/offer_order.h"
+#include "promotions/offer_sheet.h"
 #include "ui_art19.h"
 
 namespace brex::promotions {
@@ -322,7 +323,12 @@ void art19::creaOrdine()
 
 void art19::stampa()
 {
-    msgBox(core::PlaceholderWindow::messageFor(QStringLiteral("Stampa")), MsgIcon::Information);
+    platform::Printer &printer = platform::currentPrinter();
+    bool printed = true;
+    if (!guarded([&] { printed = stampa2(printer, ui->flex1->records()->source(), perdat()); }))
+        return;
+    if (!printed)
+        msgBox(printer.error().text, MsgIcon::Critical);
 }
 
 } // namespace brex::promotions
