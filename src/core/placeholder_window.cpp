@@ -47,8 +47,6 @@ const QStringList &placeholderWindowNames()
         QStringLiteral("TrxArt2"), QStringLiteral("TrxArt3"),
         // price-list consultation
         QStringLiteral("art06b"), QStringLiteral("art09"),
-        // variations and price-list print
-        QStringLiteral("Prt05"),
         // stock-taking
         QStringLiteral("Trxinvent"), QStringLiteral("Trxinvmet"), QStringLiteral("Trxinvme2"),
         QStringLiteral("acqinvsmo"),

@@ -17,12 +17,14 @@
 #include "core/db/sqlquote.h"
 #include "core/platform/launcher.h"
 #include "core/platform/paths.h"
+#include "core/platform/printer_current.h"
 #include "core/values/dates.h"
 #include "core/values/numbers.h"
 #include "orders/orders_common.h"
 #include "orders/pricelist_order.h"
 #include "ui_art08.h"
 #include "variations/apply_variations.h"
+#include "variations/variation_lists.h"
 #include "variations/variations_list.h"
 
 namespace brex::variations {
@@ -41,17 +43,6 @@ constexpr int kColEan = 10;
 constexpr int kColDepartment = 12;
 
 const QColor kSearching(255, 255, 0);
-
-QString printQuestion(const QString &kind)
-{
-    if (kind == QLatin1String("N"))
-        return QStringLiteral("Attenzione  !!  Sei sicuro di voler Stampare solo i prodotti nuovi ?");
-    if (kind == QLatin1String("+"))
-        return QStringLiteral("Attenzione  !!  Sei sicuro di voler Stampare solo i prodotti aumentati di prezzo ?");
-    if (kind == QLatin1String("-"))
-        return QStringLiteral("Attenzione  !!  Sei sicuro di voler Stampare solo prodotti con margine negativo?");
-    return QStringLiteral("Attenzione  !!  Sei sicuro di voler Stampare solo i prodotti a reparto = 0  ?");
-}
 
 } // namespace
 
@@ -246,9 +237,13 @@ void Art08::quanwChanged(const QString &text)
 void Art08::askAndPrint(const QString &kind)
 {
     mod().tipsta = kind;
-    if (!platform::askYesNo(printQuestion(kind), platform::MsgIcon::Information,
+    if (!platform::askYesNo(listQuestion(kind), platform::MsgIcon::Information,
                             QStringLiteral("Stampa Articoli variati"), platform::MsgAnswer::No))
         return;
+    QString threshold = ui->sogliaw->text();
+    stampa(platform::currentPrinter(), mod().posstp, kind, ui->flex1->records()->source(), &threshold,
+           Clock::today());
+    ui->sogliaw->setText(threshold);
 }
 
 void Art08::for2b()
