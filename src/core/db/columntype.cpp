@@ -1,4 +1,5 @@
 #include "core/db/columntype_p.h"
+#include "core/db/jettext_p.h"
 
 #include <QDateTime>
 #include <QMetaType>
@@ -275,15 +276,6 @@ QDateTime dateTimeOf(const Value &v, Shape s)
     if (s == Shape::Time)
         return QDateTime(zeroDate(), v.toTime(), Qt::UTC);
     return v.toDateTime();
-}
-
-QString realText(double d)
-{
-    if (d == std::trunc(d) && std::fabs(d) < 1e15)
-        return QString::number(qint64(d));
-    QString s = QString::number(d, 'g', 15);
-    s.replace(u'.', u',');
-    return s;
 }
 
 double shortestSingle(double d)

@@ -7,6 +7,7 @@
 #include "core/db/database_p.h"
 #include "core/db/jettext_p.h"
 #include "core/db/recordset_p.h"
+#include "core/db/text_functions.h"
 #include "core/platform/paths.h"
 
 namespace brex::db {
@@ -25,40 +26,6 @@ QHash<QString, std::weak_ptr<Database>> &connectionCache()
 {
     static QHash<QString, std::weak_ptr<Database>> cache;
     return cache;
-}
-
-int collate(void *, int lenA, const void *a, int lenB, const void *b)
-{
-    return compareText(std::string_view(static_cast<const char *>(a), size_t(lenA)),
-                       std::string_view(static_cast<const char *>(b), size_t(lenB)));
-}
-
-std::u32string argText(sqlite3_value *v)
-{
-    // A number with decimals reads as the program shows it ("2,5"; a whole one without decimals).
-    if (sqlite3_value_type(v) == SQLITE_FLOAT)
-        return toUtf32(displayText(sqlite3_value_double(v)));
-    const auto *t = reinterpret_cast<const char *>(sqlite3_value_text(v));
-    return toUtf32(std::string_view(t ? t : "", size_t(sqlite3_value_bytes(v))));
-}
-
-// like(pattern, text) and like(pattern, text, escape): the engine's wildcards.
-void likeFunction(sqlite3_context *ctx, int argc, sqlite3_value **argv)
-{
-    if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
-        sqlite3_result_null(ctx);
-        return;
-    }
-    char32_t escape = 0;
-    if (argc == 3) {
-        const std::u32string e = argText(argv[2]);
-        if (e.size() != 1) {
-            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
-            return;
-        }
-        escape = e[0];
-    }
-    sqlite3_result_int(ctx, likeMatch(argText(argv[0]), argText(argv[1]), escape) ? 1 : 0);
 }
 
 std::shared_ptr<const TableInfo> readTable(Database::Private *d, const QString &name)
@@ -279,13 +246,7 @@ std::shared_ptr<Database> Database::open(const QString &windowsPath)
     // and one that slipped through must never silently become a text equal to a column's name.
     sqlite3_db_config(d->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(d->db, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    if (sqlite3_create_collation_v2(d->db, kTextCollation, SQLITE_UTF8, nullptr, &collate, nullptr) != SQLITE_OK
-        || sqlite3_create_function_v2(d->db, "like", 2, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &likeFunction,
-                                      nullptr, nullptr, nullptr)
-            != SQLITE_OK
-        || sqlite3_create_function_v2(d->db, "like", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, &likeFunction,
-                                      nullptr, nullptr, nullptr)
-            != SQLITE_OK) {
+    if (registerTextFunctions(d->db) != SQLITE_OK) {
         throw DbError(QStringLiteral("Impossibile preparare il database: %1")
                           .arg(QString::fromUtf8(sqlite3_errmsg(d->db))),
                       windowsPath);

@@ -3,6 +3,7 @@
 #include <QChar>
 #include <QList>
 #include <array>
+#include <cmath>
 #include <vector>
 
 namespace brex::db::detail {
@@ -302,6 +303,15 @@ bool likeMatch(std::u32string_view pattern, std::u32string_view text, char32_t e
 bool likeMatch(const QString &pattern, const QString &text)
 {
     return likeMatch(toUtf32(pattern), toUtf32(text));
+}
+
+QString realText(double d)
+{
+    if (d == std::trunc(d) && std::fabs(d) < 1e15)
+        return QString::number(qint64(d));
+    QString s = QString::number(d, 'g', 15);
+    s.replace(u'.', u',');
+    return s;
 }
 
 } // namespace brex::db::detail

@@ -19,6 +19,10 @@ int compareText(const QString &a, const QString &b);
 bool likeMatch(std::u32string_view pattern, std::u32string_view text, char32_t escape = 0);
 bool likeMatch(const QString &pattern, const QString &text);
 
+// A number as the program shows it and its like matches it: a whole one without decimals ("3"), else up to
+// 15 digits with a decimal comma ("2,5").
+QString realText(double d);
+
 std::u32string toUtf32(std::string_view utf8);
 std::u32string toUtf32(const QString &text);
 
