@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QScreen>
@@ -18,6 +19,11 @@ void paint(QWidget *w, const QColor &colour)
     QPalette p = w->palette();
     p.setColor(QPalette::Base, colour);
     p.setColor(QPalette::Button, colour);
+    // A label has no box of its own: its background is the window colour, drawn only when asked to.
+    if (qobject_cast<QLabel *>(w)) {
+        p.setColor(QPalette::Window, colour);
+        w->setAutoFillBackground(true);
+    }
     w->setPalette(p);
 }
 

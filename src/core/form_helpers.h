@@ -24,7 +24,7 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
-// Paints a box (its text area and, for buttons and lists, its button face) in `colour`.
+// Paints a box (its text area and, for buttons and lists, its button face; a label's background) in `colour`.
 void paint(QWidget *w, const QColor &colour);
 
 // A box of several lines keeps at most `max` characters, a line end counting two as the database stores it.

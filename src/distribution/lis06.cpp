@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QProgressBar>
 #include <algorithm>
+#include <limits>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -18,6 +19,7 @@
 #include "core/values/dates.h"
 #include "core/values/numbers.h"
 #include "distribution/distribution_files.h"
+#include "distribution/package_check.h"
 #include "distribution/price_list.h"
 #include "ui_lis06a.h"
 #include "ui_lis06c.h"
@@ -329,7 +331,78 @@ void Lis06c::importa()
 {
     ui->Frame4->show();
     ui->Frame4->raise();
-    notYetAvailable(QStringLiteral("for2_ctr"));
+    for2_ctr();
+}
+
+void Lis06c::for2_ctr()
+{
+    const QString folder = installFolder();
+    PackageUnpack unpack;
+    {
+        core::WaitCursor wait;
+        unpack = unpackPackage(folder, mod().perfil.permer);
+    }
+    switch (unpack.outcome) {
+    case PackageUnpack::Outcome::StoreMissing:
+    case PackageUnpack::Outcome::NoPackage:
+        msgBox(unpack.message, MsgIcon::Critical);
+        showHeading(QString());
+        return;
+    case PackageUnpack::Outcome::Failed:
+        // Nothing stamped, nothing deleted: the user can mend the package and try again.
+        msgBox(unpack.message, MsgIcon::Critical);
+        return;
+    case PackageUnpack::Outcome::Unpacked:
+        break;
+    }
+    msgBox(QStringLiteral("File pronto per l'elaborazione,Cliccare su OK per proseguire"), MsgIcon::None);
+
+    core::WaitCursor wait;
+    ui->ProgressBar1->setValue(0);
+    ui->ProgressBar1->show();
+    // The boxes are repainted a few times a second, not after every line of a long file.
+    QElapsedTimer shown;
+    shown.start();
+    PackageCount result;
+    const bool ran = core::databaseStep([&] {
+        result = countPackage(mod().perfil.perdat, folder, mod().parneg.codcli, Clock::today(),
+                              [&](const PackageCounts &counts) {
+                                  if (counts.records == 1 || shown.elapsed() >= kRepaintMs) {
+                                      showCounts(counts);
+                                      shown.restart();
+                                  }
+                              });
+    });
+    ui->ProgressBar1->hide();
+    if (!ran)
+        return;
+    if (!result.refusal.isEmpty()) {
+        msgBox(result.refusal, MsgIcon::Critical);
+        return;
+    }
+    // An empty file leaves the boxes as they were.
+    if (result.counts.records > 0)
+        showCounts(result.counts);
+    showHeading(result.counts.date);
+}
+
+void Lis06c::showCounts(const PackageCounts &c)
+{
+    const std::pair<QLineEdit *, qint64> boxes[] = {{ui->artw, c.records},    {ui->cnttw, c.tables},
+                                                    {ui->cntaw, c.existing},  {ui->cntcw, c.fresh},
+                                                    {ui->cntow, c.promotions}, {ui->cntbw, c.documents}};
+    for (const auto &[box, value] : boxes)
+        box->setText(QString::number(value));
+    ui->ProgressBar1->setMaximum(int(std::clamp<qint64>(c.lines, 1, std::numeric_limits<int>::max())));
+    ui->ProgressBar1->setValue(int(std::min(c.records, qint64(ui->ProgressBar1->maximum()))));
+    repaint();
+}
+
+void Lis06c::showHeading(const QString &date)
+{
+    ui->Label2->setText(QStringLiteral("Divulgazioni del  ") + date);
+    core::paint(ui->Label2, QColor(214, 255, 0));
+    ui->Label2->repaint();
 }
 
 void Lis06c::eliminaFile()

@@ -15,6 +15,7 @@ class QPushButton;
 namespace brex::distribution {
 
 struct PriceListStep;
+struct PackageCounts;
 
 // What the three distribution-file windows share: the file list with its "File selezionato" box (yellow from
 // its first focus), the "Importa", "Elimina file" and "Uscita" buttons, and the centring at every activation.
@@ -79,6 +80,9 @@ private:
     void fillList();
     void chooseFile() override;
     void importa() override; // the package panel and the package check
+    void for2_ctr();
+    void showCounts(const PackageCounts &counts);
+    void showHeading(const QString &date); // the closing step
     void eliminaFile() override;
     void startStoreProgram(const QString &name, bool sayWhenMissing);
 

@@ -274,9 +274,9 @@ TEST_F(Lis06, EliminaFileAsksThenDeletesOnlyTheChosenBareName)
 TEST_F(Lis06, StoreProgramsStartOnlyWhenPresent)
 {
     QWidget *c = open("lis06c");
-    click(c, "Command4"); // the package panel
+    click(c, "Command4"); // the package panel; there is no package
     EXPECT_TRUE(child(c, "Frame4")->isVisibleTo(c));
-    EXPECT_EQ(messages().texts(), QStringList{core::PlaceholderWindow::messageFor(QStringLiteral("for2_ctr"))});
+    EXPECT_EQ(messages().texts(), QStringList{QStringLiteral("File divulgazioni non esiste")});
 
     messages().clear();
     click(c, "Command1");

@@ -7,36 +7,17 @@
 #include "support/fixture.h"
 #include "support/ftp_server.h"
 #include "support/smtp_server.h"
+#include "support/zip_writer.h"
 
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
 #include <QProcess>
 
-#include <archive.h>
-#include <archive_entry.h>
-
 namespace brex::platform {
 namespace {
 
-void writeZip(const QString &path, const QList<QPair<QString, QByteArray>> &files)
-{
-    struct archive *a = archive_write_new();
-    archive_write_set_format_zip(a);
-    ASSERT_EQ(archive_write_open_filename(a, QFile::encodeName(path).constData()), ARCHIVE_OK);
-    for (const auto &[name, data] : files) {
-        struct archive_entry *entry = archive_entry_new();
-        archive_entry_set_pathname(entry, name.toUtf8().constData());
-        archive_entry_set_filetype(entry, AE_IFREG);
-        archive_entry_set_perm(entry, 0644);
-        archive_entry_set_size(entry, data.size());
-        archive_write_header(a, entry);
-        archive_write_data(a, data.constData(), static_cast<size_t>(data.size()));
-        archive_entry_free(entry);
-    }
-    archive_write_close(a);
-    archive_write_free(a);
-}
+using test::writeZip;
 
 QByteArray fixtureBytes(const QString &name)
 {
