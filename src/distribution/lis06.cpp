@@ -47,6 +47,36 @@ void notYetAvailable(const QString &routine)
     msgBox(core::PlaceholderWindow::messageFor(routine), MsgIcon::Information);
 }
 
+// The boxes of a long import are repainted a few times a second, not after every record.
+class RepaintPace {
+public:
+    RepaintPace() { m_timer.start(); }
+    bool due()
+    {
+        if (m_timer.elapsed() < kRepaintMs)
+            return false;
+        m_timer.restart();
+        return true;
+    }
+
+private:
+    QElapsedTimer m_timer;
+};
+
+// Runs an import with the window's progress bar shown. False when it failed (the database error has been shown)
+// or was refused (the step's refusal is shown).
+bool runWithProgress(QProgressBar *bar, const std::function<QString()> &step)
+{
+    bar->setValue(0);
+    bar->show();
+    QString refusal;
+    const bool ran = core::databaseStep([&] { refusal = step(); });
+    bar->hide();
+    if (ran && !refusal.isEmpty())
+        msgBox(refusal, MsgIcon::Critical);
+    return ran && refusal.isEmpty();
+}
+
 void fillFileList(QListWidget *list, const QString &pattern)
 {
     list->clear();
@@ -219,35 +249,24 @@ void Lis06File::for2_lis()
     }
     core::WaitCursor wait;
     ui->artw->setText(QStringLiteral("0"));
-    ui->ProgressBar1->setValue(0);
-    ui->ProgressBar1->show();
-    // The boxes are repainted a few times a second, not once per record.
-    QElapsedTimer shown;
-    shown.start();
+    RepaintPace pace;
     PriceListStep last;
-    PriceListResult result;
-    const bool ran = core::databaseStep([&] {
-        result = importPriceList(mod().perfil.perdat, file.windowsPath,
-                                 m_kind == Kind::A ? PriceListMode::Replace : PriceListMode::Update,
-                                 mod().parneg.codcli, Clock::today(), [&](const PriceListStep &step) {
-                                     if (step.hasArticle)
-                                         last = step;
-                                     last.counter = step.counter;
-                                     last.total = step.total;
-                                     if (shown.elapsed() >= kRepaintMs) {
-                                         showStep(last);
-                                         shown.restart();
-                                     }
-                                 });
+    const bool done = runWithProgress(ui->ProgressBar1, [&] {
+        return importPriceList(mod().perfil.perdat, file.windowsPath,
+                               m_kind == Kind::A ? PriceListMode::Replace : PriceListMode::Update, mod().parneg.codcli,
+                               Clock::today(),
+                               [&](const PriceListStep &step) {
+                                   if (step.hasArticle)
+                                       last = step;
+                                   last.counter = step.counter;
+                                   last.total = step.total;
+                                   if (pace.due())
+                                       showStep(last);
+                               })
+            .refusal;
     });
-    ui->ProgressBar1->hide();
-    if (!ran)
-        return;
-    if (!result.refusal.isEmpty()) {
-        msgBox(result.refusal, MsgIcon::Critical);
-        return;
-    }
-    showStep(last);
+    if (done)
+        showStep(last);
 }
 
 void Lis06File::showStep(const PriceListStep &step)
@@ -358,28 +377,19 @@ void Lis06c::for2_ctr()
     msgBox(QStringLiteral("File pronto per l'elaborazione,Cliccare su OK per proseguire"), MsgIcon::None);
 
     core::WaitCursor wait;
-    ui->ProgressBar1->setValue(0);
-    ui->ProgressBar1->show();
-    // The boxes are repainted a few times a second, not after every line of a long file.
-    QElapsedTimer shown;
-    shown.start();
+    RepaintPace pace;
     PackageCount result;
-    const bool ran = core::databaseStep([&] {
+    const bool done = runWithProgress(ui->ProgressBar1, [&] {
         result = countPackage(mod().perfil.perdat, folder, mod().parneg.codcli, Clock::today(),
                               [&](const PackageCounts &counts) {
-                                  if (counts.records == 1 || shown.elapsed() >= kRepaintMs) {
+                                  // The boxes are written from the first line on.
+                                  if (pace.due() || counts.records == 1)
                                       showCounts(counts);
-                                      shown.restart();
-                                  }
                               });
+        return result.refusal;
     });
-    ui->ProgressBar1->hide();
-    if (!ran)
+    if (!done)
         return;
-    if (!result.refusal.isEmpty()) {
-        msgBox(result.refusal, MsgIcon::Critical);
-        return;
-    }
     // An empty file leaves the boxes as they were.
     if (result.counts.records > 0)
         showCounts(result.counts);
