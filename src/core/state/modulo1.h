@@ -64,6 +64,8 @@ struct Perfil {
     QString permet;  // Meteor readings file of the current acquisition
     QString filord;  // prefix of the order files
     QString perlet;  // readings file in use
+    QString perint;  // Telxon stock-taking readings file
+    QString perinm;  // Meteor stock-taking readings file
     QString pretlx;  // prefix of the Telxon readings file name (never assigned: always empty)
     QString preinv;  // prefix of the stock-taking readings file name (never assigned: always empty)
 };
