@@ -52,7 +52,7 @@ const QStringList &placeholderWindowNames()
         QStringLiteral("acqinvsmo"),
         // create-or-append readers and Telxon
         QStringLiteral("trxwce"), QStringLiteral("trxc8000"), QStringLiteral("trxc8001"), QStringLiteral("trxdl764"),
-        QStringLiteral("trxmetex"), QStringLiteral("trxmete2"), QStringLiteral("sorvel"), QStringLiteral("Trxtelex"),
+        QStringLiteral("sorvel"), QStringLiteral("Trxtelex"),
     };
     return names;
 }

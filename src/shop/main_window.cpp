@@ -23,9 +23,7 @@ namespace brex::shop {
 
 namespace {
 
-// The store whose Meteor readings are the data file of an outside store program rather than the terminal's
-// own files: its readings are neither looked for in \meteor\ nor deleted there.
-constexpr qint32 kOutsideProgramStore = 110917;
+using store::kOutsideProgramStore;
 // That store's readings file, as its reader opens it (always on C:).
 constexpr const char *kOutsideProgramReadings = "C:\\acuclient\\ordini\\dati.dat";
 

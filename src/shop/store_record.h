@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QtGlobal>
 
 #include <span>
 
@@ -13,6 +14,9 @@ namespace brex::shop::store {
 
 inline constexpr int kStoreKey = 1;                 // `codcliente` of the store's own row
 inline constexpr int kTerminalKeyWidth = 10;        // `cc` is written padded with blanks to this width
+// The store (`codfat`) whose Meteor readings are the data file of an outside store program rather than the
+// terminal's own files: they are neither looked for in \meteor\ nor ever deleted.
+inline constexpr qint32 kOutsideProgramStore = 110917;
 
 // Queries by which the parts of the program reach the row.
 inline constexpr const char *kSelectStoreRow = "SELECT * FROM clienti where codcliente = 1";

@@ -15,13 +15,11 @@
 #include "core/values/textfile.h"
 #include "orders/numbering.h"
 #include "orders/quick_entry.h"
+#include "terminals/readers/append.h"
 
 namespace brex::readers {
 
 namespace {
-
-// Line numbers are 16-bit in the order lines.
-constexpr int kMaxLines = 32767;
 
 class Bar {
 public:
@@ -42,6 +40,10 @@ public:
 
     int advance()
     {
+        if (m_rule.restartAbove > 0 && m_counter + m_step > m_rule.restartAbove) {
+            m_counter = 0;
+            return 0;
+        }
         if (m_rule.kind == ProgressRule::Kind::Fractional) {
             m_counter = double(roundHalfEven(m_counter + m_step));
             return m_counter > m_rule.maximum ? 0 : int(m_counter);
@@ -87,6 +89,10 @@ void writeHeader(const std::shared_ptr<db::Database> &database, const RunContext
         headers.setField(QStringLiteral("codlis"), fitLeft(rq.lisatt, 2));
     if (run.profile.line.headerKind != 0)
         headers.setField(QStringLiteral("fl1ts"), run.profile.line.headerKind);
+    if (run.profile.line.headerSite) {
+        headers.setField(QStringLiteral("codsede"), rq.sedatt);
+        headers.setField(QStringLiteral("dscsede"), fitLeft(rq.dscsed, 35));
+    }
     headers.update();
 }
 
@@ -95,24 +101,37 @@ const QStringList kLineColumns = {
     QStringLiteral("bannoc"), QStringLiteral("bnumer"), QStringLiteral("bns"), QStringLiteral("bdator"),
     QStringLiteral("articoli"), QStringLiteral("unitam"), QStringLiteral("imballo"), QStringLiteral("prezzo"),
     QStringLiteral("quantita"), QStringLiteral("Colli"), QStringLiteral("descrizione"), QStringLiteral("iva"),
-    QStringLiteral("eanrig"), QStringLiteral("totrig"), QStringLiteral("bflag1")};
+    QStringLiteral("eanrig"), QStringLiteral("totrig"), QStringLiteral("bflag1"), QStringLiteral("desgru")};
 
-void writeLine(db::BulkInsert &rows, RunContext &run, const Reading &reading, const Lookup &lookup)
+void writeLine(db::BulkInsert &rows, RunContext &run, const Reading &reading, const Article &a, const QString &ean,
+               bool placeholder)
 {
-    if (run.lastLine >= kMaxLines)
-        throw db::DbError(QStringLiteral("Attenzione !!! L'ordine non può avere più di %1 righe: "
-                                         "nessun ordine acquisito ...")
-                              .arg(kMaxLines));
+    checkLineRoom(run.lastLine);
     ++run.lastLine;
-    const Article &a = lookup.article;
     const double pieces = a.pack * reading.quantity;
-    const QDate date = run.profile.line.todayAsLineDate ? run.request.now.date() : run.date;
+    const LineRule &rule = run.profile.line;
+    const QDate date = rule.todayAsLineDate ? run.request.now.date() : run.date;
     // bflag1 carries the article's type only where the terminal's orders are split by it.
-    const db::Value type = run.profile.line.articleType ? db::Value(toInt16(fieldNumber(a.type))) : db::Value();
+    const db::Value type = rule.articleType ? db::Value(toInt16(fieldNumber(a.type))) : db::Value();
+    db::Value group;
+    if (rule.groupDescription)
+        group = placeholder ? QString(QLatin1String("")) : fitLeft(a.group, 20);
     rows.insert({run.request.year, run.result.number, run.lastLine, date, a.code, fitLeft(a.unit, 2), a.pack,
-                 a.price.toDouble(), reading.quantity, pieces, fitLeft(a.description, 35), a.vat,
-                 fitLeft(lookup.lineEan, 13), (a.price * pieces).toDouble(), type});
+                 a.price.toDouble(), reading.quantity, pieces, fitLeft(a.description, 35), a.vat, fitLeft(ean, 13),
+                 (a.price * pieces).toDouble(), type, group});
     ++run.result.lines;
+}
+
+// The files of a pattern after the drive ("\\meteor\\eacq*.*") go; one that will not is left.
+void removeCompanions(const QString &disco, const QString &pattern)
+{
+    if (pattern.isEmpty())
+        return;
+    const QString path = disco + pattern;
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('\\'));
+    const QString folder = path.left(slash + 1);
+    for (const QString &name : platform::listFiles(folder, path.mid(slash + 1)))
+        platform::removeFile(folder + name);
 }
 
 } // namespace
@@ -193,6 +212,27 @@ QString missingFileText(const Profile &profile, const QString &disco, const QStr
     return text.replace(QStringLiteral("%1"), readingsFolder(profile, disco, cartel) + profile.file.name);
 }
 
+QString noOrderToAddToText()
+{
+    return QStringLiteral("Attenzione !!! Non esiste ancora un ordine dell'anno a cui aggiungere le letture: "
+                          "scegliere \"Primo Libero\" ...");
+}
+
+QString orderSentText()
+{
+    return QStringLiteral("Attenzione !!! L'ultimo ordine dell'anno è già stato trasmesso: le letture non possono "
+                          "essere aggiunte. Scegliere \"Primo Libero\" ...");
+}
+
+Article placeholderArticle(qint64 code)
+{
+    Article a;
+    a.code = toInt32(double(code));
+    a.description = QStringLiteral("Articolo non Trovato !!!!!!!");
+    a.unit = QStringLiteral("00");
+    return a;
+}
+
 RunResult runReader(const Profile &profile, const RunRequest &request, platform::Printer &printer,
                     const std::function<void(int)> &progress)
 {
@@ -218,19 +258,50 @@ RunResult runReader(const Profile &profile, const RunRequest &request, platform:
         return result;
     }
 
+    // What the run reads and lists: "Aggiunge a Ordine" may read its lines in a layout of its own.
+    const bool append = request.append;
+    const AppendRule &ar = profile.append;
+    const bool ownParse = append && ar.parse;
+    const ParseFn parse = ownParse ? ar.parse : profile.parse;
+    const RecordLayout &layout = ownParse ? ar.layout
+                                 : profile.layoutStore != 0 && request.codpdv == profile.layoutStore ? profile.storeLayout
+                                                                                                    : profile.layout;
+    const LookupFn lookupFn = append && ar.lookup ? ar.lookup : profile.lookup;
+    const EntryFn entryFn = append && ar.notFound ? ar.notFound : profile.notFound;
+    // Every appended reading gives a line, placeholder or not, so the order shows what was read.
+    const bool placeholders = append || profile.line.placeholders;
+    const bool keepsCode = !append && profile.line.placeholderKeepsCode;
+    const bool keepFile = profile.end.outsideStoreKeeps && request.codpdv == kOutsideProgramStore;
+
     NotFound notFound;
     const EntryContext entryContext{request.stpnot};
     try {
         std::shared_ptr<db::Database> database = db::Database::open(request.dbPath);
         db::Transaction tr(database);
         RunContext run{profile, request, database, result, date, 0};
-        // Taken inside the transaction, so a number another window took since the proposal is never reused.
-        result.number = request.firstFree ? orders::nextOrderNumber(request.dbPath, request.year)
-                                          : toInt32(fieldNumber(request.numberText));
+        std::unique_ptr<AppendLines> target;
+        if (append) {
+            switch (appendTarget(request.dbPath, request.year, request.target)) {
+            case AppendTarget::Missing:
+                result.status = RunResult::Status::NoOrderToAddTo;
+                return result;
+            case AppendTarget::Sent:
+                result.status = RunResult::Status::OrderSent;
+                return result;
+            case AppendTarget::Open:
+                break;
+            }
+            result.number = request.target;
+            target = std::make_unique<AppendLines>(request.dbPath, request.year, request.target);
+        } else {
+            // Taken inside the transaction, so a number another window took since the proposal is never reused.
+            result.number = request.firstFree ? orders::nextOrderNumber(request.dbPath, request.year)
+                                              : toInt32(fieldNumber(request.numberText));
+            run.lastLine = orders::highestLine(request.dbPath, request.year, result.number);
+            if (request.firstFree)
+                writeHeader(database, run, result.number);
+        }
         result.date = date;
-        run.lastLine = orders::highestLine(request.dbPath, request.year, result.number);
-        if (request.firstFree)
-            writeHeader(database, run, result.number);
 
         Tables tables(database);
         db::BulkInsert rows(database, QStringLiteral("movimenti"), kLineColumns);
@@ -238,28 +309,46 @@ RunResult runReader(const Profile &profile, const RunRequest &request, platform:
         QVector<Reading> readings;
         for (const QString &line : std::as_const(lines)) {
             readings.clear();
-            profile.parse(line, profile.layout, readings);
+            parse(line, layout, readings);
             for (const Reading &reading : std::as_const(readings)) {
                 ++result.readings;
-                result.progress = bar.advance();
-                if (progress)
-                    progress(result.progress);
-                const Lookup lookup = profile.lookup(tables, reading);
-                if (lookup.outcome == Outcome::Found) {
-                    if (!(profile.line.skipZeroQuantity && reading.quantity == 0))
-                        writeLine(rows, run, reading, lookup);
-                } else if (lookup.outcome != Outcome::Dropped) {
+                const Lookup lookup = lookupFn(tables, reading);
+                if (!lookup.noProgress) {
+                    result.progress = bar.advance();
+                    if (progress)
+                        progress(result.progress);
+                }
+                if (lookup.outcome == Outcome::Dropped)
+                    continue;
+                const bool found = lookup.outcome == Outcome::Found;
+                if (found || placeholders) {
+                    const Article article =
+                        found ? lookup.article : placeholderArticle(keepsCode ? lookup.articleCode : kPlaceholderCode);
+                    if (target)
+                        target->add(reading.quantity, article, lookup.lineEan);
+                    else if (!(found && profile.line.skipZeroQuantity && reading.quantity == 0))
+                        writeLine(rows, run, reading, article, lookup.lineEan, !found);
+                }
+                if (!found || lookup.listed) {
                     const qsizetype before = notFound.printed.size() + notFound.fileLines.size();
-                    profile.notFound(reading, lookup, entryContext, notFound);
+                    entryFn(reading, lookup, entryContext, notFound);
                     if (notFound.printed.size() + notFound.fileLines.size() > before)
                         ++result.notFound;
                 }
             }
         }
-        if (profile.finish)
+        if (target) {
+            target->write(database);
+            run.lastLine = target->lastLine();
+            result.lines = target->added();
+        }
+        if (profile.finish && !append)
             profile.finish(run);
         result.lastLine = run.lastLine;
-        commitSettingFileAside(tr, database, request.readingsPath);
+        if (keepFile)
+            tr.commit();
+        else
+            commitSettingFileAside(tr, database, request.readingsPath);
     } catch (const db::DbError &e) {
         // Everything was rolled back by the transaction's guard, and the file is where it was.
         RunResult failed;
@@ -267,6 +356,8 @@ RunResult runReader(const Profile &profile, const RunRequest &request, platform:
         return failed;
     }
     result.status = RunResult::Status::Done;
+    if (!keepFile)
+        removeCompanions(request.disco, append ? ar.companions : profile.end.companions);
 
     // Listed once the order is stored: a printer or disk failure never costs the order.
     if (profile.notFoundFile)

@@ -2,10 +2,13 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QSize>
+#include <QVector>
 #include <QString>
 #include <QtGlobal>
 #include <functional>
 
+#include "shop/store_record.h"
 #include "terminals/readers/lookups.h"
 #include "terminals/readers/notfound.h"
 #include "terminals/readers/records.h"
@@ -26,6 +29,11 @@ struct FileRule {
     // The message when it is missing; "%1" stands for the path looked for.
     QString missingText = QStringLiteral("File Dati Terminalino non esiste ...");
     bool inInstallFolder = false; // the folder follows the install folder (`cartel`) rather than the drive
+    // The path the main window hands over in `permet` (it knows which file the store's terminal leaves);
+    // folder and name then only say where leftovers of an earlier run are settled.
+    bool handedOver = false;
+    // A file missing at load leaves the window open with "Annulla" only, instead of opening no window.
+    bool missingKeepsWindow = false;
 };
 
 struct ProgressRule {
@@ -39,6 +47,7 @@ struct ProgressRule {
     int maximum = 1200;     // the bar's range is 0 to maximum
     int numerator = 1000;
     bool wrap = false;      // the counter goes back to the step when it would pass the maximum
+    int restartAbove = 0;   // when not 0, the counter starts again from 0 once it is past this value
 };
 
 // Extras of the lines and the header.
@@ -47,6 +56,32 @@ struct LineRule {
     bool articleType = false;      // bflag1: the numeric value of the article's tipart
     bool skipZeroQuantity = false; // a found article read with quantity 0 gives no line (and no entry)
     qint16 headerKind = 0;         // fl1ts of the header; 0 = not written
+    // Every reading gives a line: one not found gives the placeholder line (article 999999, or the code the
+    // reading carried when `placeholderKeepsCode`, "Articolo non Trovato !!!!!!!", unit "00", zeros).
+    bool placeholders = false;
+    bool placeholderKeepsCode = false;
+    bool groupDescription = false; // desgru: the article's group description
+    bool headerSite = false;       // codsede and dscsede of the header: the current delivery site
+};
+
+// What happens to the readings file once the order is stored.
+struct EndRule {
+    // Files removed besides it after the commit, a pattern after the drive ("\meteor\eacq*.*"); a file that
+    // cannot be removed is left, the order being stored.
+    QString companions;
+    // The store whose readings are an outside program's data file: its file is kept and nothing is removed.
+    bool outsideStoreKeeps = false;
+};
+
+// "Aggiunge a Ordine": how the window whose "Ultimo ordine" can be ticked reads and looks up its readings when
+// they go to the year's last order. Members left empty are the profile's own.
+struct AppendRule {
+    bool enabled = false;
+    ParseFn parse = nullptr;
+    RecordLayout layout;  // with `parse`
+    LookupFn lookup = nullptr;
+    EntryFn notFound = nullptr;
+    QString companions;   // as EndRule's, for this run
 };
 
 struct RunContext;
@@ -62,8 +97,21 @@ struct Profile {
     bool showsPath = false; // the locked box with the readings file's path
     bool centred = false;
 
+    QString exitCaption = QStringLiteral("Uscita");
+    QString background;     // the window's colour ("#c0ffff"), empty for the system's
+    // Places of controls that differ from the shared window (twips: left, top, width, height).
+    struct Place {
+        const char *control;
+        int left, top, width, height;
+    };
+    QVector<Place> places;
+    QSize sizeTwips;        // the window's size when it differs
+
     FileRule file;
     RecordLayout layout;
+    // A store whose terminal writes another layout (0: none).
+    qint32 layoutStore = 0;
+    RecordLayout storeLayout;
     ParseFn parse = nullptr;
     LookupFn lookup = nullptr;
     EntryFn notFound = nullptr;
@@ -71,8 +119,12 @@ struct Profile {
     QString notFoundFolder;    // its folder
     ProgressRule progress;
     LineRule line;
+    EndRule end;
+    AppendRule append;
     FinishFn finish = nullptr;
 };
+
+using shop::store::kOutsideProgramStore;
 
 // Texts of the run's checks (plain boxes, OK only).
 inline constexpr const char *kDateMissingText = " Attenzione !!     Devi Inserire la data dell' Ordine ";
@@ -93,15 +145,22 @@ struct RunRequest {
     QString dateText;     // the order date as typed
     QString numberText;   // the number proposed by the window
     bool firstFree = true; // "Primo Libero": a new order with its header; cleared: lines added to that number
+    // "Aggiunge a Ordine": the readings go to the order `target` (the year's last), summed into its lines.
+    bool append = false;
+    qint32 target = 0;
+    QString disco;        // the program drive, for the files removed with the readings
+    qint32 codpdv = 0;    // the store code (layouts and files of particular stores)
     qint32 codcli = 0;
     QString dsccli;
     QString lisatt;
+    qint16 sedatt = 0;    // the current delivery site
+    QString dscsed;
     qint16 stpnot = 0;
     QDateTime now;        // the moment of the run (today's date, not-found file name)
 };
 
 struct RunResult {
-    enum class Status { Done, DateMissing, NumberMissing, Failed };
+    enum class Status { Done, DateMissing, NumberMissing, NoOrderToAddTo, OrderSent, Failed };
     Status status = Status::Failed;
     QString error;         // Failed: the message for the user (nothing was written)
     qint32 number = 0;     // the order written
@@ -117,6 +176,15 @@ struct RunResult {
     QString message;       // a notice to show after the run (information icon), empty when none
 };
 
+// The article code of a placeholder line (a reading whose article is not found).
+inline constexpr qint32 kPlaceholderCode = 999999;
+// The article of a placeholder line: that code, "Articolo non Trovato !!!!!!!", unit "00", no pack, price or VAT.
+Article placeholderArticle(qint64 code);
+
+// Texts of the append's refusals.
+QString noOrderToAddToText();
+QString orderSentText();
+
 // The state of a run that a profile's finishing work reads and changes.
 struct RunContext {
     const Profile &profile;
@@ -128,10 +196,12 @@ struct RunContext {
 };
 
 // Checks the date and the number, then reads the file and writes the order in one transaction: the header
-// (when "Primo Libero"), a line per reading found, the profile's finishing work; the readings file is set
-// aside before the commit and removed after it, and put back when anything fails, so a failure leaves no
-// row and the file in place. After the commit the not-found entries are printed on `printer` as one document
-// (or written to the not-found file). `progress` receives the bar's value (within its range).
+// (when "Primo Libero"), a line per reading found (or per reading, with placeholders), the profile's finishing
+// work; the readings file is set aside before the commit and removed after it, and put back when anything
+// fails, so a failure leaves no row and the file in place. With `append` the readings go to the target order
+// instead (append.h), which is refused when the year has none or it has been transmitted. After the commit
+// the profile's companion files are removed, and the not-found entries are printed on `printer` as one
+// document (or written to the not-found file). `progress` receives the bar's value (within its range).
 RunResult runReader(const Profile &profile, const RunRequest &request, platform::Printer &printer,
                     const std::function<void(int)> &progress = {});
 

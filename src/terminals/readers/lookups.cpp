@@ -1,5 +1,7 @@
 #include "terminals/readers/lookups.h"
 
+#include <QRegularExpression>
+
 #include "core/db/database.h"
 #include "core/db/open_source.h"
 #include "core/db/sqlquote.h"
@@ -107,7 +109,7 @@ Tables::Tables(const std::shared_ptr<db::Database> &database)
       m_byCode(database, QStringLiteral("codean"), QStringLiteral("codare"), {QStringLiteral("eanare")}),
       m_articles(database, QStringLiteral("articolo"), QStringLiteral("primary"),
                  {QStringLiteral("desart"), QStringLiteral("umart"), QStringLiteral("imbart"), QStringLiteral("przart"),
-                  QStringLiteral("ivart"), QStringLiteral("tipart")})
+                  QStringLiteral("ivart"), QStringLiteral("tipart"), QStringLiteral("desgru"), QStringLiteral("ea1art")})
 {
 }
 
@@ -148,6 +150,8 @@ std::optional<Article> Tables::article(qint64 code)
     a.price = db::toCurrency(m_articles.value(3));
     a.vat = toInt16(m_articles.value(4).toDouble());
     a.type = m_articles.value(5).toString();
+    a.group = m_articles.value(6).toString();
+    a.ownEan = m_articles.value(7).toString();
     return a;
 }
 
@@ -308,6 +312,79 @@ Lookup normalised(Tables &tables, const Reading &reading)
         l.articleCode = *byEan;
         l.lineEan = l.code;
     }
+    settle(tables, l);
+    return l;
+}
+
+namespace {
+
+Lookup searchCodeChain(Tables &tables, const Reading &reading, bool articlePath)
+{
+    Lookup l;
+    const QString code13 = fitLeft(reading.code, 13);
+    if (articlePath && code13.startsWith(QLatin1Char('1'))) {
+        // Columns 1-10 as a whole number: digits, blanks only after them ("1234567   ").
+        const QString ten = code13.left(10);
+        const QString digits = QString(ten).remove(QRegularExpression(QStringLiteral(" +$")));
+        if (isCodeNumber(digits) && !digits.contains(QLatin1Char(' '))) {
+            const qint64 artapp = wholeValue(digits);
+            if (const auto e = tables.eanOfArticle(artapp)) {
+                l.code = fitLeft(*e, 13);
+                l.articleCode = artapp;
+                l.noProgress = true;
+            }
+        }
+    }
+    if (l.code.isEmpty())
+        l.code = normalisedCode(code13);
+    l.lineEan = l.code;
+    if (const auto byEan = tables.articleOfEan(l.code))
+        l.articleCode = *byEan;
+    else
+        l.listed = true;
+    settle(tables, l);
+    return l;
+}
+
+} // namespace
+
+Lookup searchCode(Tables &tables, const Reading &reading)
+{
+    return searchCodeChain(tables, reading, true);
+}
+
+Lookup searchCodeOnly(Tables &tables, const Reading &reading)
+{
+    return searchCodeChain(tables, reading, false);
+}
+
+Lookup eanOrArticleField(Tables &tables, const Reading &reading)
+{
+    Lookup l;
+    const QString field = fitLeft(reading.code, 13);
+    l.articleCode = reading.article;
+    if (field.startsWith(QLatin1Char(' '))) {
+        l.code = field;
+        if (const auto e = tables.eanOfArticle(reading.article))
+            l.code = *e;
+    } else {
+        const qsizetype blank = field.left(6).indexOf(QLatin1Char(' '));
+        l.code = blank > 0 ? field.left(blank).rightJustified(6, QLatin1Char('0')) : field;
+        if (const auto byEan = tables.articleOfEan(l.code))
+            l.articleCode = *byEan;
+    }
+    l.lineEan = l.code.size() < 13 ? l.code.rightJustified(13, QLatin1Char('0')) : l.code.left(13);
+    settle(tables, l);
+    return l;
+}
+
+Lookup articleField(Tables &tables, const Reading &reading)
+{
+    Lookup l;
+    l.articleCode = reading.article;
+    if (const auto e = tables.eanOfArticle(reading.article))
+        l.lineEan = fitLeft(*e, 13);
+    l.code = l.lineEan;
     settle(tables, l);
     return l;
 }

@@ -27,6 +27,8 @@ struct Article {
     Currency price;      // przart
     qint16 vat = 0;      // ivart
     QString type;        // tipart
+    QString group;       // desgru
+    QString ownEan;      // ea1art
 };
 
 // The tables a run reads, through statements prepared once on the run's connection. Where a lookup takes "the
@@ -66,6 +68,8 @@ struct Lookup {
     QString lineEan = QString(13, QLatin1Char(' ')); // eanrig of the line
     QString code;                                    // the code as the chain left it (bars, not-found files)
     Article article;                                 // when Found
+    bool listed = false;     // the code is unknown to the EAN map: listed even when a line is written for it
+    bool noProgress = false; // the reading does not advance the bar
 };
 
 using LookupFn = Lookup (*)(Tables &tables, const Reading &reading);
@@ -102,5 +106,22 @@ Lookup articleOrEan(Tables &tables, const Reading &reading);
 // 12 digits, whose first EAN becomes the code. No bound on the article code. A code field that is no number is
 // not looked up (its 13 characters as read are the code listed).
 Lookup threeStep(Tables &tables, const Reading &reading);
+
+// The search code: the 13 characters cut at their first blank and filled with zeros on the left (the code as
+// read when it has no blank or begins with one), looked up in the EAN map; a code the map lacks is listed.
+// Before that, a code beginning with "1" whose first 10 characters are a whole number is tried as an article
+// code with an EAN row: that EAN becomes the code, and the reading does not advance the bar. The line EAN is
+// the code either way.
+Lookup searchCode(Tables &tables, const Reading &reading);
+// The same without the article-code attempt.
+Lookup searchCodeOnly(Tables &tables, const Reading &reading);
+
+// An EAN field beside an article code (Meteor): a field starting with a blank is no EAN, and the article
+// code's first EAN row gives the code; otherwise the field cut at a blank among its first six characters and
+// filled with zeros to 6 is sought in the EAN map, whose article replaces the line's. The article looked up
+// is the one so reached; the line EAN is the code filled with zeros to 13.
+Lookup eanOrArticleField(Tables &tables, const Reading &reading);
+// The article code alone: its first EAN row gives the line EAN (blank when it has none).
+Lookup articleField(Tables &tables, const Reading &reading);
 
 } // namespace brex::readers

@@ -16,10 +16,23 @@ QString leadText(double quantity)
     return QLatin1String(kNotFoundText) + QStringLiteral("  ") + entryQuantity(quantity);
 }
 
-void useFont(platform::Printer &printer, bool bars)
+void useFont(platform::Printer &printer, Font font)
 {
-    printer.setFontName(bars ? QStringLiteral("Code EAN13") : QStringLiteral("courier new"));
-    printer.setFontSize(bars ? 24 : 12);
+    switch (font) {
+    case Font::Courier12:
+        printer.setFontName(QStringLiteral("courier new"));
+        printer.setFontSize(12);
+        break;
+    case Font::Bars24:
+        printer.setFontName(QStringLiteral("Code EAN13"));
+        printer.setFontSize(24);
+        break;
+    case Font::CurrentSize12:
+        printer.setFontSize(12);
+        break;
+    case Font::Current:
+        break;
+    }
 }
 
 } // namespace
@@ -39,15 +52,15 @@ void entryLayoutsAB(const Reading &reading, const Lookup &lookup, const EntryCon
 {
     const QString lead = leadText(reading.quantity);
     const QString bars = ean13Bars(lookup.lineEan);
-    Entry e{{false, lead, false}};
+    Entry e{{Font::Courier12, lead, false}};
     if (lookup.outcome == Outcome::NoCode) {
         // The line EAN stands in the bar-code font beside the text, as the terminal's staff know the list.
-        e.append({true, QLatin1String(kNotFoundText) + lookup.lineEan, true});
-        e.append({true, bars, true});
+        e.append({Font::Bars24, QLatin1String(kNotFoundText) + lookup.lineEan, true});
+        e.append({Font::Bars24, bars, true});
     } else {
-        e.append({true, bars, true});
+        e.append({Font::Bars24, bars, true});
     }
-    e.append({false, entryQuantity(reading.quantity), true});
+    e.append({Font::Courier12, entryQuantity(reading.quantity), true});
     notFound.printed.append(e);
 }
 
@@ -60,7 +73,7 @@ void entryNormalised(const Reading &reading, const Lookup &lookup, const EntryCo
     } else {
         bars = ean13Bars(lookup.code);
     }
-    notFound.printed.append({{false, leadText(reading.quantity), false}, {true, bars, true}});
+    notFound.printed.append({{Font::Courier12, leadText(reading.quantity), false}, {Font::Bars24, bars, true}});
 }
 
 void entryStoreFlag(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound)
@@ -76,13 +89,13 @@ void entryStoreFlag(const Reading &reading, const Lookup &lookup, const EntryCon
     } else {
         bars = ean13Bars(lookup.code.left(12).rightJustified(12, QLatin1Char('0')));
     }
-    notFound.printed.append({{false, leadText(reading.quantity), false}, {true, bars, true}});
+    notFound.printed.append({{Font::Courier12, leadText(reading.quantity), false}, {Font::Bars24, bars, true}});
 }
 
 void entryEan13(const Reading &reading, const Lookup &lookup, const EntryContext &, NotFound &notFound)
 {
     const QString bars = ean13Bars(lookup.code.left(12).leftJustified(12, QLatin1Char('0')));
-    notFound.printed.append({{false, leadText(reading.quantity), false}, {true, bars, true}});
+    notFound.printed.append({{Font::Courier12, leadText(reading.quantity), false}, {Font::Bars24, bars, true}});
 }
 
 void entryEan13StoreFlag(const Reading &reading, const Lookup &lookup, const EntryContext &context,
@@ -95,7 +108,7 @@ void entryEan13StoreFlag(const Reading &reading, const Lookup &lookup, const Ent
 void entryOneLine(const Reading &reading, const Lookup &, const EntryContext &, NotFound &notFound)
 {
     const QString bars = ean13Bars(reading.code.left(12).rightJustified(12, QLatin1Char('0')));
-    notFound.printed.append({{false, leadText(reading.quantity) + reading.prefix, false}, {true, bars, true}});
+    notFound.printed.append({{Font::Courier12, leadText(reading.quantity) + reading.prefix, false}, {Font::Bars24, bars, true}});
 }
 
 void entryFileLine(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound)
@@ -105,24 +118,42 @@ void entryFileLine(const Reading &reading, const Lookup &lookup, const EntryCont
     notFound.fileLines.append(notFoundFileLine(lookup.code, reading.quantity));
 }
 
+void entrySearchCode(const Reading &, const Lookup &lookup, const EntryContext &, NotFound &notFound)
+{
+    if (lookup.listed)
+        notFound.printed.append({{Font::Current, QLatin1String(kNotFoundColonText) + lookup.code, true}});
+}
+
+void entryNone(const Reading &, const Lookup &, const EntryContext &, NotFound &)
+{
+}
+
 bool printEntries(platform::Printer &printer, const QVector<Entry> &entries, QString *error)
 {
     if (entries.isEmpty())
         return true;
-    // Whatever an earlier report left on the shared printer, the list is plain text.
-    printer.setFontBold(false);
-    printer.setFontItalic(false);
-    printer.setFontUnderline(false);
+    // Whatever an earlier report left on the shared printer, a list in fonts of its own is plain text; a list
+    // in the printer's current font takes it as it is.
+    bool ownFonts = false;
+    for (const Entry &entry : entries)
+        for (const PrintRun &run : entry)
+            ownFonts = ownFonts || run.font == Font::Courier12 || run.font == Font::Bars24;
+    if (ownFonts) {
+        printer.setFontBold(false);
+        printer.setFontItalic(false);
+        printer.setFontUnderline(false);
+    }
     for (const Entry &entry : entries) {
         for (const PrintRun &run : entry) {
-            useFont(printer, run.bars);
+            useFont(printer, run.font);
             if (run.lineEnd)
                 printer.printLine(run.text);
             else
                 printer.printInline(run.text);
         }
     }
-    useFont(printer, false);
+    if (ownFonts)
+        useFont(printer, Font::Courier12);
     if (printer.endDoc())
         return true;
     if (error)

@@ -20,9 +20,16 @@ namespace brex::readers {
 // The text every printed entry begins with.
 inline constexpr const char *kNotFoundText = "Articolo non Trovato !!!!!!!  ->>";
 
-// One piece of a printed entry: in "courier new" 12, or in the bar-code font "Code EAN13" 24.
+// The text every line of the search-code readers begins with (a code the EAN map lacks).
+inline constexpr const char *kNotFoundColonText = "Articolo non trovato:  ";
+
+// The fonts of printed entries: "courier new" 12, the bar-code font "Code EAN13" 24, or the printer's current
+// font as it stands (at size 12, or at its own size).
+enum class Font { Courier12, Bars24, CurrentSize12, Current };
+
+// One piece of a printed entry.
 struct PrintRun {
-    bool bars = false;
+    Font font = Font::Courier12;
     QString text;
     bool lineEnd = false;
 
@@ -81,6 +88,13 @@ void entryOneLine(const Reading &reading, const Lookup &lookup, const EntryConte
 // A line of the not-found file, only when the store lists the readings not found (stpnot 1): a reading without
 // article code only when its quantity is not 0; a code whose article is missing always.
 void entryFileLine(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound);
+
+// One line, printed when the code is unknown to the EAN map (also when a line is written for it):
+// "Articolo non trovato:  " and the code, in the printer's current font.
+void entrySearchCode(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound);
+
+// Nothing listed: the order's placeholder line shows the reading.
+void entryNone(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound);
 
 // Prints the entries as one document on the printer; nothing at all when there are none. False when the
 // printer failed (*error: its text).

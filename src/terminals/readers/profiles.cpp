@@ -240,4 +240,90 @@ const Profile &allegroProfile()
     return p;
 }
 
+namespace {
+
+// The two Meteor windows: light cyan, "Annulla" as the way out, "Ultimo ordine" enabled.
+Profile meteor(const char *window)
+{
+    Profile p;
+    p.window = QLatin1String(window);
+    p.caption = QStringLiteral("Trasferimento Dati da METEOR ");
+    p.title = QStringLiteral("Programma di acquisizione Dati da terminalino METEOR a PC");
+    p.description = kKoramend;
+    p.exitCaption = QStringLiteral("Annulla");
+    p.background = QStringLiteral("#c0ffff");
+    p.progress = kThousandOverLines;
+    p.line.todayAsLineDate = true;
+    p.line.placeholders = true;
+    p.append.enabled = true;
+    // The main window hands the file over: it knows where each store's terminal leaves it.
+    p.file.handedOver = true;
+    p.file.folder = QStringLiteral("\\meteor\\");
+    return p;
+}
+
+} // namespace
+
+const Profile &meteorEacqProfile()
+{
+    static const Profile p = [] {
+        Profile m = meteor("trxmetex");
+        m.places = {{"Label3", 120, 360, 5175, 855},   {"Annulla", 5640, 240, 1215, 975},
+                    {"desclw", 4080, 2280, 2895, 285}, {"Label1", 4440, 3000, 735, 240},
+                    {"annow", 4440, 3240, 735, 285},   {"Label10", 5760, 3000, 1215, 240},
+                    {"datorw", 5760, 3240, 1215, 285}, {"Check1", 4440, 3840, 1215, 285},
+                    {"numulw", 5760, 3840, 1215, 285}, {"Check2", 4440, 4200, 1215, 285},
+                    {"numerow", 5760, 4200, 1215, 285}, {"ProgressBar1", 240, 4680, 6495, 375},
+                    {"Command2", 240, 5280, 1815, 855}, {"Command5", 2640, 5280, 1815, 855},
+                    {"Command1", 4920, 5280, 1815, 855}};
+        m.file.name = QStringLiteral("eacq.dat");
+        m.layout = {.record = 40, .codeColumn = 1, .codeWidth = 13, .quantityColumn = 36, .quantityWidth = 5};
+        m.parse = parseFixed;
+        m.lookup = searchCode;
+        m.notFound = entrySearchCode;
+        m.end.companions = QStringLiteral("\\meteor\\eacq*.*");
+        m.end.outsideStoreKeeps = true;
+        m.append.lookup = searchCodeOnly;
+        m.append.companions = QStringLiteral("\\programmi\\vaku\\eacq*.*");
+        return m;
+    }();
+    return p;
+}
+
+const Profile &meteorProfile()
+{
+    static const Profile p = [] {
+        Profile m = meteor("trxmete2");
+        m.sizeTwips = QSize(7080, 6075);
+        m.places = {{"Label3", 120, 360, 5175, 855},   {"Annulla", 5640, 240, 1215, 975},
+                    {"desclw", 4080, 2280, 2895, 285}, {"Label1", 4440, 2640, 735, 240},
+                    {"annow", 4440, 2880, 735, 285},   {"Label10", 5760, 2640, 1215, 240},
+                    {"datorw", 5760, 2880, 1215, 285}, {"Check1", 4200, 3360, 1455, 285},
+                    {"numulw", 5760, 3360, 1215, 285}, {"Check2", 4200, 3720, 1455, 285},
+                    {"numerow", 5760, 3720, 1215, 285}, {"ProgressBar1", 240, 4200, 6495, 375},
+                    {"Command2", 4920, 4680, 1815, 855}, {"Command5", 2520, 4920, 1815, 855},
+                    {"Command1", 4920, 4920, 1815, 855}};
+        m.file.name = QStringLiteral("dati1.dat");
+        m.file.missingKeepsWindow = true;
+        // Code field, quantity, EAN field; the article-file layout for its store.
+        m.layout = {.record = 57, .codeColumn = 12, .codeWidth = 13, .quantityColumn = 7, .quantityWidth = 5,
+                    .articleColumn = 1, .articleWidth = 6};
+        m.layoutStore = kMeteorArticleLayoutStore;
+        m.storeLayout = {.record = 57, .codeColumn = 1, .codeWidth = 13, .quantityColumn = 47, .quantityWidth = 5,
+                         .articleColumn = 52, .articleWidth = 6};
+        m.parse = parseEanAndArticle;
+        m.lookup = eanOrArticleField;
+        m.notFound = entryNone;
+        m.progress.restartAbove = 1100;
+        m.line.placeholderKeepsCode = true;
+        m.line.groupDescription = true;
+        m.line.headerSite = true;
+        m.end.companions = QStringLiteral("\\meteor\\dati1*.*");
+        m.append.lookup = articleField;
+        m.append.companions = m.end.companions;
+        return m;
+    }();
+    return p;
+}
+
 } // namespace brex::readers

@@ -18,5 +18,10 @@ const Profile &falconProfile();      // trxfalcon, key FALCON
 const Profile &pdt3100HyperProfile(); // trxpdt3100HY, key HYPER
 const Profile &dolphinProfile();     // trxdolphin, key DOLPHIN
 const Profile &pdt630Profile();      // trxpdt630, key PDT630
+const Profile &meteorEacqProfile();  // trxmetex, key ECO486 with an EACQ transfer
+const Profile &meteorProfile();      // trxmete2, key ECO486 otherwise
+
+// The store whose Meteor terminal writes its readings in the layout of the Meteor article file.
+inline constexpr qint32 kMeteorArticleLayoutStore = 809;
 
 } // namespace brex::readers

@@ -1,6 +1,8 @@
 #include "terminals/readers/reader_window.h"
 
 #include <QCheckBox>
+#include <QColor>
+#include <QPalette>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QKeyEvent>
@@ -9,6 +11,7 @@
 #include "core/db/set_aside.h"
 #include "core/form_helpers.h"
 #include "core/platform/messages.h"
+#include "core/platform/paths.h"
 #include "core/platform/printer_current.h"
 #include "core/platform/window_registry.h"
 #include "core/state/modulo1.h"
@@ -47,10 +50,25 @@ ReaderWindow::ReaderWindow(const Profile &profile, QWidget *parent)
     ui->Frame1->setVisible(profile.typeFrame);
     ui->tlxfdiw->setVisible(profile.showsPath);
     ui->ProgressBar1->setMaximum(profile.progress.maximum);
+    ui->Annulla->setText(profile.exitCaption);
+    ui->Check1->setEnabled(profile.append.enabled);
+    if (!profile.background.isEmpty()) {
+        setAutoFillBackground(true);
+        QPalette colours = palette();
+        colours.setColor(QPalette::Window, QColor(profile.background));
+        setPalette(colours);
+    }
+    // Twips as the designs give them: 15 to a pixel.
+    for (const Profile::Place &p : profile.places)
+        if (auto *w = findChild<QWidget *>(QLatin1String(p.control)))
+            w->setGeometry(p.left / 15, p.top / 15, p.width / 15, p.height / 15);
+    if (profile.sizeTwips.isValid())
+        setFixedSize(profile.sizeTwips / 15);
 
     connect(ui->Check1, &QCheckBox::clicked, this, &ReaderWindow::Check1_Click);
     connect(ui->Check2, &QCheckBox::clicked, this, &ReaderWindow::Check2_Click);
     connect(ui->Command1, &QPushButton::clicked, this, &ReaderWindow::Command1_Click);
+    connect(ui->Command2, &QPushButton::clicked, this, &ReaderWindow::Command2_Click);
     connect(ui->Command5, &QPushButton::clicked, this, &ReaderWindow::Command5_Click);
     connect(ui->Annulla, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -70,12 +88,26 @@ bool ReaderWindow::load()
 
     // A file an earlier run left aside (the program stopped between its commit and the file's removal) is
     // settled first: removed when its order was stored, put back otherwise.
-    db::restoreSetAsideFiles(readingsFolder(m_profile, m.perfil.disco, m.perfil.cartel), m.perfil.perdat);
+    const QString handedOver = m.perfil.permet;
+    const QString folder = m_profile.file.handedOver ? handedOver.left(handedOver.lastIndexOf(QLatin1Char('\\')) + 1)
+                                                     : readingsFolder(m_profile, m.perfil.disco, m.perfil.cartel);
+    if (!folder.isEmpty())
+        db::restoreSetAsideFiles(folder, m.perfil.perdat);
     // The file is looked for again here: the main window may have found it elsewhere, or it may have gone.
-    m_readings = findReadingsFile(m_profile, m.perfil.disco, m.perfil.cartel);
+    if (m_profile.file.handedOver)
+        m_readings = !handedOver.isEmpty() && platform::isFile(handedOver) ? handedOver : QString();
+    else
+        m_readings = findReadingsFile(m_profile, m.perfil.disco, m.perfil.cartel);
     if (m_readings.isEmpty()) {
-        msgBox(missingFileText(m_profile, m.perfil.disco, m.perfil.cartel), MsgIcon::Critical);
-        return false;
+        msgBox(m_profile.file.handedOver ? m_profile.file.missingText
+                                         : missingFileText(m_profile, m.perfil.disco, m.perfil.cartel),
+               MsgIcon::Critical);
+        if (!m_profile.file.missingKeepsWindow)
+            return false;
+        // Only the way out is left.
+        hideRunControls();
+        ui->ProgressBar1->hide();
+        return true;
     }
     m.perfil.perlet = m_readings;
     ui->tlxfdiw->setText(m_readings);
@@ -114,9 +146,28 @@ void ReaderWindow::Check2_Click()
     showRunButton(true);
 }
 
+void ReaderWindow::hideRunControls()
+{
+    for (QWidget *w : {static_cast<QWidget *>(ui->Command1), static_cast<QWidget *>(ui->Command2),
+                       static_cast<QWidget *>(ui->numulw), static_cast<QWidget *>(ui->numerow),
+                       static_cast<QWidget *>(ui->Check1), static_cast<QWidget *>(ui->Check2)})
+        w->hide();
+}
+
 void ReaderWindow::Command1_Click()
 {
+    runReadings(false);
+}
+
+void ReaderWindow::Command2_Click()
+{
+    runReadings(true);
+}
+
+void ReaderWindow::runReadings(bool append)
+{
     Modulo1 &m = mod();
+    QPushButton *button = append ? ui->Command2 : ui->Command1;
     RunRequest request;
     request.dbPath = m.perfil.perdat2.isEmpty() ? m.perfil.perdat : m.perfil.perdat2;
     request.readingsPath = m_readings;
@@ -124,6 +175,12 @@ void ReaderWindow::Command1_Click()
     request.dateText = ui->datorw->text();
     request.numberText = ui->numerow->text();
     request.firstFree = ui->Check2->isChecked();
+    request.append = append;
+    request.target = toInt32(leadingNumber(ui->numulw->text()));
+    request.disco = m.perfil.disco;
+    request.codpdv = m.parneg.codpdv;
+    request.sedatt = m.parneg.sedatt;
+    request.dscsed = orders::fixedText(m.parneg.dscsed);
     request.codcli = m.parneg.codcli;
     request.dsccli = orders::fixedText(m.parneg.dsccli);
     request.lisatt = orders::fixedText(m.parneg.lisatt);
@@ -132,7 +189,7 @@ void ReaderWindow::Command1_Click()
 
     ui->ProgressBar1->setValue(0);
     ui->ProgressBar1->show();
-    ui->Command1->hide();
+    button->hide();
     RunResult result;
     {
         core::WaitCursor wait;
@@ -149,13 +206,19 @@ void ReaderWindow::Command1_Click()
         case RunResult::Status::NumberMissing:
             msgBox(QLatin1String(kNumberMissingText));
             break;
+        case RunResult::Status::NoOrderToAddTo:
+            msgBox(noOrderToAddToText(), MsgIcon::Critical);
+            break;
+        case RunResult::Status::OrderSent:
+            msgBox(orderSentText(), MsgIcon::Critical);
+            break;
         default:
             msgBox(result.error, MsgIcon::Critical);
             break;
         }
         // Nothing was written and the file is in place: the user may correct the date and try again.
         ui->ProgressBar1->hide();
-        ui->Command1->show();
+        button->show();
         return;
     }
 
@@ -174,7 +237,8 @@ void ReaderWindow::Command1_Click()
     Ordatt &o = m.ordatt;
     o.numatt = result.number;
     o.numrig = toInt16(result.lastLine);
-    if (request.firstFree)
+    // The append leaves the order's date as the editor finds it.
+    if (request.firstFree && !append)
         o.datatt = result.date;
     close();
     platform::windows().open(QStringLiteral("ord02"));

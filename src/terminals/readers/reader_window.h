@@ -32,6 +32,9 @@ private:
     void Check1_Click();
     void Check2_Click();
     void Command1_Click(); // "Crea nuovo Ordine"
+    void Command2_Click(); // "Aggiunge a Ordine"
+    void runReadings(bool append);
+    void hideRunControls();
     void Command5_Click(); // "Modifica Ordine"
     void showRunButton(bool shown);
 

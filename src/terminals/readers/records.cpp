@@ -52,6 +52,7 @@ void parseFixed(const QString &line, const RecordLayout &layout, QVector<Reading
     const QString rec = recordOf(line, layout.record);
     if (layout.slot <= 0) {
         Reading r;
+        r.record = rec;
         r.code = fixedField(rec, layout.codeColumn, layout.codeWidth);
         r.quantity = fieldNumber(fixedField(rec, layout.quantityColumn, layout.quantityWidth));
         out.append(r);
@@ -115,6 +116,16 @@ void parseLocated(const QString &line, const RecordLayout &layout, QVector<Readi
         r.quantity = fieldNumber(line.mid(p + layout.codeWidth, layout.quantityWidth));
     }
     r.prefix = line.left(p);
+    out.append(r);
+}
+
+void parseEanAndArticle(const QString &line, const RecordLayout &layout, QVector<Reading> &out)
+{
+    Reading r;
+    r.record = recordOf(line, layout.record);
+    r.code = fixedField(r.record, layout.codeColumn, layout.codeWidth).leftJustified(layout.codeWidth, QLatin1Char(' '));
+    r.quantity = leadingNumber(fixedField(r.record, layout.quantityColumn, layout.quantityWidth));
+    r.article = qint64(leadingNumber(fixedField(r.record, layout.articleColumn, layout.articleWidth)));
     out.append(r);
 }
 

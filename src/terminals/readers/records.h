@@ -24,6 +24,8 @@ struct Reading {
     QString prefix;        // text standing before a code found by its content, printed with a not-found entry
     bool articleCode = false; // the code field is an article code rather than an EAN (terminals that say so)
     bool quantityUnread = false; // the line has no quantity that can be read (a field missing or not a number)
+    qint64 article = 0;    // the article code a line carries beside its EAN field (Meteor)
+    QString record;        // the line as the layout took it (printed by entries that show the whole line)
 };
 
 // Where a reading stands in a line. Columns are 1-based characters.
@@ -34,6 +36,8 @@ struct RecordLayout {
     int quantityColumn = 0;  // first column of the quantity and its width
     int quantityWidth = 0;
     int slot = 0;            // readings repeat every `slot` characters from codeColumn on (0 = one per line)
+    int articleColumn = 0;   // first column of an article code beside the code, and its width
+    int articleWidth = 0;
 };
 
 using ParseFn = void (*)(const QString &line, const RecordLayout &layout, QVector<Reading> &out);
@@ -55,6 +59,11 @@ void parseSemicolon(const QString &line, const RecordLayout &layout, QVector<Rea
 // `quantityWidth` characters after it. A line without such a run takes its last 7 characters as code with
 // quantity 0; a line shorter than that without a run holds no reading.
 void parseLocated(const QString &line, const RecordLayout &layout, QVector<Reading> &out);
+
+// A line of an EAN field (the code, as read), a quantity and an article code at the layout's columns, inside
+// the record: the quantity and the article code are the numbers their fields begin with (leading blanks
+// skipped; the article code's whole part).
+void parseEanAndArticle(const QString &line, const RecordLayout &layout, QVector<Reading> &out);
 
 // The readings of a terminal that marks its lines by kind: only a line with "2" in its first column holds a
 // reading, the code at the layout's columns and always one package (the terminal sends a line per scan).

@@ -99,6 +99,12 @@ protected:
     platform::RecordingPrinter *printer = nullptr;
 };
 
+// An EACQ record: code in columns 1-13, quantity in 36-40.
+inline QString eacq(const QString &code, const QString &quantity)
+{
+    return fitLeft(code, 35) + quantity;
+}
+
 // Bar-code texts of a code, as the entries print them.
 inline QString bars13(const QString &twelve)
 {
