@@ -51,7 +51,7 @@ const QStringList &placeholderWindowNames()
         QStringLiteral("Trxinvent"), QStringLiteral("Trxinvmet"), QStringLiteral("Trxinvme2"),
         QStringLiteral("acqinvsmo"),
         // create-or-append readers and Telxon
-        QStringLiteral("trxwce"), QStringLiteral("trxc8000"), QStringLiteral("trxc8001"), QStringLiteral("trxdl764"),
+        QStringLiteral("trxdl764"),
         QStringLiteral("sorvel"), QStringLiteral("Trxtelex"),
     };
     return names;

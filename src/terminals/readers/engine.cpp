@@ -304,6 +304,8 @@ RunResult runReader(const Profile &profile, const RunRequest &request, platform:
         result.date = date;
 
         Tables tables(database);
+        if (profile.readsStoreProgram)
+            tables.openStoreProgram(request.storeDb);
         db::BulkInsert rows(database, QStringLiteral("movimenti"), kLineColumns);
         Bar bar(profile.progress, int(lines.size()));
         QVector<Reading> readings;

@@ -122,6 +122,7 @@ struct Profile {
     EndRule end;
     AppendRule append;
     FinishFn finish = nullptr;
+    bool readsStoreProgram = false; // the not-found entries name the store program's description of an EAN
 };
 
 using shop::store::kOutsideProgramStore;
@@ -150,6 +151,7 @@ struct RunRequest {
     qint32 target = 0;
     QString disco;        // the program drive, for the files removed with the readings
     qint32 codpdv = 0;    // the store code (layouts and files of particular stores)
+    QString storeDb;      // the store program's database (`permer`), only read
     qint32 codcli = 0;
     QString dsccli;
     QString lisatt;

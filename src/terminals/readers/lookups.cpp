@@ -4,6 +4,7 @@
 
 #include "core/db/database.h"
 #include "core/db/open_source.h"
+#include "core/platform/paths.h"
 #include "core/db/sqlquote.h"
 #include "core/values/numbers.h"
 #include "core/values/textfile.h"
@@ -136,6 +137,43 @@ std::optional<qint64> Tables::articleOfOwnEan(const QString &ean)
     if (rows.recordCount() == 0)
         return std::nullopt;
     return rows.value(0, 0).toLongLong();
+}
+
+std::optional<QString> Tables::eanContaining(const QString &part)
+{
+    // First by rowid, so a run always takes the same of several EANs containing the code.
+    const db::DataSource rows = db::openSource(
+        m_dbPath, QStringLiteral("SELECT [eanare] FROM codean where eanare like '*") + db::sqlLikePattern(part)
+                      + QStringLiteral("*' ORDER BY rowid"));
+    if (rows.recordCount() == 0)
+        return std::nullopt;
+    return rows.value(0, 0).toString();
+}
+
+void Tables::openStoreProgram(const QString &windowsPath)
+{
+    if (windowsPath.isEmpty() || !platform::isFile(windowsPath))
+        return;
+    try {
+        m_store = db::Database::open(windowsPath);
+        m_storeEans = std::make_unique<db::BulkLookup>(m_store, QStringLiteral("codean"), QStringLiteral("keyean"),
+                                                       QStringList{QStringLiteral("desart")});
+    } catch (const db::DbError &) {
+        // Another program's file, or one that is not a database: as if there were none.
+        m_storeEans.reset();
+        m_store.reset();
+    }
+}
+
+QString Tables::storeDescription(const QString &ean)
+{
+    if (!m_storeEans)
+        return {};
+    try {
+        return m_storeEans->find(ean) ? m_storeEans->value(0).toString() : QString();
+    } catch (const db::DbError &) {
+        return {};
+    }
 }
 
 std::optional<Article> Tables::article(qint64 code)
@@ -356,6 +394,98 @@ Lookup searchCode(Tables &tables, const Reading &reading)
 Lookup searchCodeOnly(Tables &tables, const Reading &reading)
 {
     return searchCodeChain(tables, reading, false);
+}
+
+namespace {
+
+// The EAN a chain settled on: the line carries it, and its row in the map gives the article.
+void useEan(Tables &tables, Lookup &l, const QString &ean)
+{
+    l.lineEan = fitLeft(ean, 13);
+    if (const auto byEan = tables.articleOfEan(ean))
+        l.articleCode = *byEan;
+}
+
+} // namespace
+
+bool namesNothing(const QString &code)
+{
+    for (QChar c : code)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('0'))
+            return false;
+    return true;
+}
+
+Lookup containsCode(Tables &tables, const Reading &reading)
+{
+    Lookup l;
+    l.code = reading.code;
+    if (namesNothing(reading.code)) {
+        l.outcome = Outcome::NoCode;
+        return l;
+    }
+    if (const auto e = tables.eanContaining(reading.code))
+        useEan(tables, l, *e);
+    settle(tables, l);
+    return l;
+}
+
+Lookup cipherLab8000(Tables &tables, const Reading &reading)
+{
+    Lookup l;
+    const qint64 value = isCodeNumber(reading.code) ? wholeValue(reading.code) : 0;
+    l.code = thirteen(value);
+    if (value == 0) {
+        // Letters or zeros: listed like an EAN held nowhere.
+        l.note = QStringLiteral(" ");
+        l.outcome = Outcome::NoCode;
+        return l;
+    }
+    QString ean = l.code;
+    // The contains search only decides whether the code may be an article code.
+    if (!tables.eanContaining(l.code)) {
+        if (const auto e = tables.eanOfArticle(value)) {
+            l.code = *e;
+            ean = *e;
+        }
+    }
+    const auto byEan = tables.articleOfEan(ean);
+    if (!byEan) {
+        l.note = QLatin1Char(' ') + tables.storeDescription(ean);
+        l.outcome = Outcome::NoCode;
+        return l;
+    }
+    l.articleCode = *byEan;
+    l.lineEan = fitLeft(ean, 13);
+    settle(tables, l);
+    return l;
+}
+
+Lookup cipherLab8000Append(Tables &tables, const Reading &reading)
+{
+    Reading completed = reading;
+    if (completed.code.size() == 8)
+        completed.code += QStringLiteral("00000");
+    return containsCode(tables, completed);
+}
+
+Lookup cipherLab8001(Tables &tables, const Reading &reading)
+{
+    Lookup l;
+    const qint64 value = isCodeNumber(reading.code) ? wholeValue(reading.code) : 0;
+    l.code = thirteen(value);
+    if (value == 0) {
+        l.outcome = Outcome::NoCode;
+        return l;
+    }
+    if (const auto byEan = tables.articleOfEan(l.code)) {
+        l.articleCode = *byEan;
+        l.lineEan = l.code;
+    } else if (const auto e = tables.eanContaining(l.code.left(12))) {
+        useEan(tables, l, *e);
+    }
+    settle(tables, l);
+    return l;
 }
 
 Lookup eanOrArticleField(Tables &tables, const Reading &reading)

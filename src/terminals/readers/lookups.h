@@ -46,12 +46,23 @@ public:
     std::optional<qint64> articleOfOwnEan(const QString &ean);
     // The article (index primary); nothing for a code that cannot be an article's (0, negative, beyond 32 bits).
     std::optional<Article> article(qint64 code);
+    // `eanare` of the first `codean` row whose EAN contains the text, matched literally (a quote, "*", "?",
+    // "#" or "[" is an ordinary character).
+    std::optional<QString> eanContaining(const QString &part);
+
+    // The store program's database, read for descriptions only: absent, or one that cannot be read, gives
+    // none. It is never written.
+    void openStoreProgram(const QString &windowsPath);
+    // `desart` of the store program's EAN row (empty when there is none or no database).
+    QString storeDescription(const QString &ean);
 
 private:
     QString m_dbPath;
     db::BulkLookup m_eans;     // codean by keyean
     db::BulkLookup m_byCode;   // codean by codare
     db::BulkLookup m_articles; // articolo by primary
+    std::shared_ptr<db::Database> m_store;
+    std::unique_ptr<db::BulkLookup> m_storeEans; // the store program's codean by keyean
 };
 
 // What the lookup made of a reading.
@@ -70,6 +81,7 @@ struct Lookup {
     Article article;                                 // when Found
     bool listed = false;     // the code is unknown to the EAN map: listed even when a line is written for it
     bool noProgress = false; // the reading does not advance the bar
+    QString note;            // printed after the code by the entries that show one
 };
 
 using LookupFn = Lookup (*)(Tables &tables, const Reading &reading);
@@ -123,5 +135,23 @@ Lookup searchCodeOnly(Tables &tables, const Reading &reading);
 Lookup eanOrArticleField(Tables &tables, const Reading &reading);
 // The article code alone: its first EAN row gives the line EAN (blank when it has none).
 Lookup articleField(Tables &tables, const Reading &reading);
+
+// A code of blanks or of zeros names nothing: such a reading is not looked up.
+bool namesNothing(const QString &code);
+
+// The first EAN containing the code as read (blanks included) decides the article; the line EAN is that EAN.
+Lookup containsCode(Tables &tables, const Reading &reading);
+
+// CipherLab 8000: the code, a number, made 13 digits; when no EAN contains it, the article code of its value
+// with an EAN row gives the EAN (and the code printed); then the EAN map. An EAN the map lacks is noted with
+// the store program's description of it.
+Lookup cipherLab8000(Tables &tables, const Reading &reading);
+// Its "Aggiunge a Ordine": the code as read (an 8-character code followed by "00000"), the first EAN
+// containing it as the line EAN.
+Lookup cipherLab8000Append(Tables &tables, const Reading &reading);
+
+// CipherLab 8001: the code, a number, made 13 digits; the EAN map by that EAN, and only when it is absent the
+// first EAN containing its first 12 digits (a whole shifted code could be another article's).
+Lookup cipherLab8001(Tables &tables, const Reading &reading);
 
 } // namespace brex::readers

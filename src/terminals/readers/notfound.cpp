@@ -124,6 +124,21 @@ void entrySearchCode(const Reading &, const Lookup &lookup, const EntryContext &
         notFound.printed.append({{Font::Current, QLatin1String(kNotFoundColonText) + lookup.code, true}});
 }
 
+void entrySize12(const Reading &, const Lookup &lookup, const EntryContext &, NotFound &notFound)
+{
+    notFound.printed.append({{Font::CurrentSize12, QLatin1String(kNotFoundText) + lookup.code + lookup.note, true}});
+}
+
+void entryCurrentFont(const Reading &, const Lookup &lookup, const EntryContext &, NotFound &notFound)
+{
+    notFound.printed.append({{Font::Current, QLatin1String(kNotFoundText) + lookup.code + lookup.note, true}});
+}
+
+void entryWholeLine(const Reading &reading, const Lookup &, const EntryContext &, NotFound &notFound)
+{
+    notFound.printed.append({{Font::Current, QStringLiteral(" Articolo non Trovato ") + reading.record, true}});
+}
+
 void entryNone(const Reading &, const Lookup &, const EntryContext &, NotFound &)
 {
 }

@@ -93,6 +93,14 @@ void entryFileLine(const Reading &reading, const Lookup &lookup, const EntryCont
 // "Articolo non trovato:  " and the code, in the printer's current font.
 void entrySearchCode(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound);
 
+// One line, always printed in the printer's current font at size 12: the text and at once the code as the
+// chain left it, then its note.
+void entrySize12(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound);
+// The same in the printer's current font and size.
+void entryCurrentFont(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound);
+// One line, in the printer's current font: " Articolo non Trovato " and the line's record as read.
+void entryWholeLine(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound);
+
 // Nothing listed: the order's placeholder line shows the reading.
 void entryNone(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound);
 

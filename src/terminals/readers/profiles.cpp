@@ -85,8 +85,8 @@ const Profile &dolphinProfile()
         // The terminal's files lie in the install folder; the first by name is read, and only that one goes.
         d.file = {QString(), QStringLiteral("coe*.*")};
         d.file.inInstallFolder = true;
-        d.layout = {.record = 40, .codeColumn = 2, .codeWidth = 13};
-        d.parse = parseKindTwo;
+        d.layout = {.record = 40, .codeColumn = 2, .codeWidth = 13, .kind = u'2'};
+        d.parse = parseKind;
         d.notFound = entryEan13;
         return d;
     }();
@@ -242,6 +242,29 @@ const Profile &allegroProfile()
 
 namespace {
 
+// The places of the create-or-append window, where they differ from the shared window's.
+const QVector<Profile::Place> kCreateOrAppendPlaces = {
+    {"Label3", 120, 240, 5175, 855},     {"Annulla", 5640, 240, 1215, 975},   {"desclw", 4080, 2280, 2895, 285},
+    {"Label1", 4440, 3000, 735, 240},    {"annow", 4440, 3240, 735, 285},     {"Label10", 5760, 3000, 1215, 240},
+    {"datorw", 5760, 3240, 1215, 285},   {"Check1", 4440, 3840, 1335, 255},   {"numulw", 5760, 3840, 1215, 285},
+    {"Check2", 4440, 4200, 1215, 255},   {"numerow", 5760, 4200, 1215, 285},  {"ProgressBar1", 240, 4680, 6495, 375},
+    {"Command2", 120, 5280, 1815, 855},  {"Command5", 2520, 5280, 1815, 855}, {"Command1", 4920, 5280, 1815, 855}};
+
+// The create-or-append readers: lines for found articles only, dated as the order; a reading not found
+// printed in the printer's current font at size 12.
+Profile createOrAppend(const char *window, const char *caption, const char *title)
+{
+    Profile p;
+    p.window = QLatin1String(window);
+    p.caption = QLatin1String(caption);
+    p.title = QLatin1String(title);
+    p.description = kKoramend;
+    p.places = kCreateOrAppendPlaces;
+    p.notFound = entrySize12;
+    p.progress = kThousandOverLines;
+    return p;
+}
+
 // The two Meteor windows: light cyan, "Annulla" as the way out, "Ultimo ordine" enabled.
 Profile meteor(const char *window)
 {
@@ -268,14 +291,11 @@ const Profile &meteorEacqProfile()
 {
     static const Profile p = [] {
         Profile m = meteor("trxmetex");
-        m.places = {{"Label3", 120, 360, 5175, 855},   {"Annulla", 5640, 240, 1215, 975},
-                    {"desclw", 4080, 2280, 2895, 285}, {"Label1", 4440, 3000, 735, 240},
-                    {"annow", 4440, 3240, 735, 285},   {"Label10", 5760, 3000, 1215, 240},
-                    {"datorw", 5760, 3240, 1215, 285}, {"Check1", 4440, 3840, 1215, 285},
-                    {"numulw", 5760, 3840, 1215, 285}, {"Check2", 4440, 4200, 1215, 285},
-                    {"numerow", 5760, 4200, 1215, 285}, {"ProgressBar1", 240, 4680, 6495, 375},
-                    {"Command2", 240, 5280, 1815, 855}, {"Command5", 2640, 5280, 1815, 855},
-                    {"Command1", 4920, 5280, 1815, 855}};
+        // The create-or-append window's places, with its own title, ticks and buttons.
+        m.places = kCreateOrAppendPlaces;
+        m.places += {{"Label3", 120, 360, 5175, 855},   {"Check1", 4440, 3840, 1215, 285},
+                     {"Check2", 4440, 4200, 1215, 285}, {"Command2", 240, 5280, 1815, 855},
+                     {"Command5", 2640, 5280, 1815, 855}};
         m.file.name = QStringLiteral("eacq.dat");
         m.layout = {.record = 40, .codeColumn = 1, .codeWidth = 13, .quantityColumn = 36, .quantityWidth = 5};
         m.parse = parseFixed;
@@ -322,6 +342,56 @@ const Profile &meteorProfile()
         m.append.lookup = articleField;
         m.append.companions = m.end.companions;
         return m;
+    }();
+    return p;
+}
+
+const Profile &wceProfile()
+{
+    static const Profile p = [] {
+        Profile w = createOrAppend("trxwce", "Trasferimento Dati da DATALOGIC WCE",
+                                   "Programma di acquisizione Dati da terminalino DATALOGIC WCE");
+        w.file = {QStringLiteral("\\term\\"), QStringLiteral("movim.txt")};
+        w.layout = {.record = 40, .quantityColumn = 21, .quantityWidth = 6};
+        w.parse = parseShortOrLongCode;
+        w.lookup = containsCode;
+        return w;
+    }();
+    return p;
+}
+
+const Profile &cipherLab8000Profile()
+{
+    static const Profile p = [] {
+        Profile c = createOrAppend("trxc8000", "Trasferimento Dati da DATALOGIC WCE",
+                                   "Programma di acquisizione Dati da terminalino CIPHERLAB 8000");
+        c.file = {QStringLiteral("\\cipherlab\\"), QStringLiteral("dati.txt")};
+        c.layout = {.record = 40, .zeroIsOne = true};
+        c.parse = parseCommaFields;
+        c.lookup = cipherLab8000;
+        c.readsStoreProgram = true;
+        c.append.enabled = true;
+        c.append.parse = parseCommaFields;
+        c.append.layout = {.record = 40, .quantityWidth = 5};
+        c.append.lookup = cipherLab8000Append;
+        c.append.notFound = entryWholeLine;
+        return c;
+    }();
+    return p;
+}
+
+const Profile &cipherLab8001Profile()
+{
+    static const Profile p = [] {
+        Profile c = normalisingReader("trxc8001", "Trasferimento Dati da Cipherlab 8001 NELP",
+                                      "Programma di acquisizione Dati da terminalino CIPHERLAB 8000");
+        c.file = {QStringLiteral("\\cipherlab\\8001\\"), QStringLiteral("prova.txt")};
+        c.file.missingKeepsWindow = true;
+        c.layout = {.record = 40, .codeColumn = 2, .codeWidth = 13, .quantityColumn = 17, .quantityWidth = 4, .kind = u'R'};
+        c.parse = parseKind;
+        c.lookup = cipherLab8001;
+        c.notFound = entrySize12;
+        return c;
     }();
     return p;
 }

@@ -20,6 +20,9 @@ const Profile &dolphinProfile();     // trxdolphin, key DOLPHIN
 const Profile &pdt630Profile();      // trxpdt630, key PDT630
 const Profile &meteorEacqProfile();  // trxmetex, key ECO486 with an EACQ transfer
 const Profile &meteorProfile();      // trxmete2, key ECO486 otherwise
+const Profile &wceProfile();         // trxwce, key DLWCE
+const Profile &cipherLab8000Profile(); // trxc8000, key C8000
+const Profile &cipherLab8001Profile(); // trxc8001, key C8001
 
 // The store whose Meteor terminal writes its readings in the layout of the Meteor article file.
 inline constexpr qint32 kMeteorArticleLayoutStore = 809;

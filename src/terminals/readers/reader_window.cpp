@@ -179,6 +179,7 @@ void ReaderWindow::runReadings(bool append)
     request.target = toInt32(leadingNumber(ui->numulw->text()));
     request.disco = m.perfil.disco;
     request.codpdv = m.parneg.codpdv;
+    request.storeDb = m.perfil.permer;
     request.sedatt = m.parneg.sedatt;
     request.dscsed = orders::fixedText(m.parneg.dscsed);
     request.codcli = m.parneg.codcli;

@@ -11,7 +11,8 @@ void registerWindows()
     auto &registry = platform::windows();
     for (const Profile *profile : {&pdt3100Profile(), &honeyProfile(), &honey2Profile(), &vespariProfile(),
                                    &memorx3Profile(), &pdt6100Profile(), &pdtxxxProfile(), &allegroProfile(),
-                                   &falconProfile(), &pdt3100HyperProfile(), &dolphinProfile(), &pdt630Profile(), &meteorEacqProfile(), &meteorProfile()})
+                                   &falconProfile(), &pdt3100HyperProfile(), &dolphinProfile(), &pdt630Profile(), &meteorEacqProfile(), &meteorProfile(), &wceProfile(), &cipherLab8000Profile(),
+                                   &cipherLab8001Profile()})
         registry.registerWindow(profile->window, [profile] { return ReaderWindow::create(*profile); });
 }
 

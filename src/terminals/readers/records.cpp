@@ -129,13 +129,41 @@ void parseEanAndArticle(const QString &line, const RecordLayout &layout, QVector
     out.append(r);
 }
 
-void parseKindTwo(const QString &line, const RecordLayout &layout, QVector<Reading> &out)
+void parseKind(const QString &line, const RecordLayout &layout, QVector<Reading> &out)
 {
-    if (!line.startsWith(QLatin1Char('2')))
+    const QString rec = recordOf(line, layout.record);
+    if (!rec.startsWith(layout.kind))
         return;
     Reading r;
-    r.code = fitLeft(line, layout.record).mid(layout.codeColumn - 1, layout.codeWidth);
-    r.quantity = 1;
+    r.record = rec;
+    r.code = fixedField(rec, layout.codeColumn, layout.codeWidth);
+    r.quantity = layout.quantityWidth > 0 ? fieldNumber(fixedField(rec, layout.quantityColumn, layout.quantityWidth)) : 1;
+    out.append(r);
+}
+
+void parseShortOrLongCode(const QString &line, const RecordLayout &layout, QVector<Reading> &out)
+{
+    Reading r;
+    r.record = recordOf(line, layout.record);
+    r.code = r.record.left(r.record.size() > 7 && r.record.at(7) == QLatin1Char(' ') ? 7 : 12);
+    r.quantity = fieldNumber(fixedField(r.record, layout.quantityColumn, layout.quantityWidth));
+    out.append(r);
+}
+
+void parseCommaFields(const QString &line, const RecordLayout &layout, QVector<Reading> &out)
+{
+    const QString rec = recordOf(line, layout.record);
+    const qsizetype comma = rec.indexOf(QLatin1Char(','));
+    if (comma < 0)
+        return;
+    Reading r;
+    r.record = rec;
+    r.code = rec.left(comma);
+    const QString rest = rec.mid(comma + 1);
+    // The number stops at the next comma: a third field is never read.
+    r.quantity = fieldNumber(layout.quantityWidth > 0 ? rest.left(layout.quantityWidth) : rest);
+    if (layout.zeroIsOne && r.quantity == 0)
+        r.quantity = 1;
     out.append(r);
 }
 

@@ -38,6 +38,8 @@ struct RecordLayout {
     int slot = 0;            // readings repeat every `slot` characters from codeColumn on (0 = one per line)
     int articleColumn = 0;   // first column of an article code beside the code, and its width
     int articleWidth = 0;
+    QChar kind;              // only lines beginning with this character hold a reading (none: every line)
+    bool zeroIsOne = false;  // a quantity of 0 (missing, blank, letters) is one package
 };
 
 using ParseFn = void (*)(const QString &line, const RecordLayout &layout, QVector<Reading> &out);
@@ -65,8 +67,17 @@ void parseLocated(const QString &line, const RecordLayout &layout, QVector<Readi
 // skipped; the article code's whole part).
 void parseEanAndArticle(const QString &line, const RecordLayout &layout, QVector<Reading> &out);
 
-// The readings of a terminal that marks its lines by kind: only a line with "2" in its first column holds a
-// reading, the code at the layout's columns and always one package (the terminal sends a line per scan).
-void parseKindTwo(const QString &line, const RecordLayout &layout, QVector<Reading> &out);
+// The readings of a terminal that marks its lines by kind: only a line beginning with the layout's kind holds
+// a reading, the code at the layout's columns; the quantity at its columns, or always one package when the
+// layout has none (the terminal sends a line per scan).
+void parseKind(const QString &line, const RecordLayout &layout, QVector<Reading> &out);
+
+// The code of characters 1-7 when character 8 is a blank, else of characters 1-12, kept with its blanks; the
+// quantity at the layout's columns.
+void parseShortOrLongCode(const QString &line, const RecordLayout &layout, QVector<Reading> &out);
+
+// Fields separated by commas inside the record: the code before the first comma, the quantity the number
+// after it (within `quantityWidth` characters when the layout says so). A line without a comma is no reading.
+void parseCommaFields(const QString &line, const RecordLayout &layout, QVector<Reading> &out);
 
 } // namespace brex::readers

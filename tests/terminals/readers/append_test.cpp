@@ -56,14 +56,6 @@ protected:
         r.target = target;
         return r;
     }
-    static double lineNumber(int number, int bns, const char *field)
-    {
-        return lineField(2024, number, bns, QLatin1String(field)).toDouble();
-    }
-    static QString lineText(int number, int bns, const char *field)
-    {
-        return lineField(2024, number, bns, QLatin1String(field)).toString();
-    }
     // Every field of the header, to show it untouched.
     static QStringList header(int number)
     {

@@ -47,14 +47,6 @@ protected:
         r.dateText = QStringLiteral("10/03/2024");
         return r;
     }
-    static QString lineText(int number, int bns, const char *field)
-    {
-        return lineField(2024, number, bns, QLatin1String(field)).toString();
-    }
-    static double lineNumber(int number, int bns, const char *field)
-    {
-        return lineField(2024, number, bns, QLatin1String(field)).toDouble();
-    }
 };
 
 TEST_F(MeteorReaders, EacqWritesALineForEveryReadingAndPrintsTheCodesTheEanMapLacks)
@@ -221,13 +213,6 @@ TEST_F(MeteorReaders, MeteorReadsBothStoreLayoutsAndKeepsTheCodeFieldsNumberForA
 
 class MeteorWindows : public MeteorReaders {
 protected:
-    template <class T = QWidget>
-    static T *child(QWidget *w, const char *name)
-    {
-        T *c = w->findChild<T *>(QLatin1String(name));
-        EXPECT_NE(c, nullptr) << name;
-        return c;
-    }
     static void expectAppendMode(QWidget *w, bool append)
     {
         EXPECT_EQ(child<QCheckBox>(w, "Check1")->isChecked(), append);

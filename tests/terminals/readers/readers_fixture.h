@@ -96,6 +96,24 @@ protected:
         return runs;
     }
 
+    // A field of an order line of 2024, as a number or as text.
+    static double lineNumber(int number, int bns, const char *field)
+    {
+        return lineField(2024, number, bns, QLatin1String(field)).toDouble();
+    }
+    static QString lineText(int number, int bns, const char *field)
+    {
+        return lineField(2024, number, bns, QLatin1String(field)).toString();
+    }
+    // A control of a window.
+    template <class T = QWidget>
+    static T *child(QWidget *w, const char *name)
+    {
+        T *c = w->findChild<T *>(QLatin1String(name));
+        EXPECT_NE(c, nullptr) << name;
+        return c;
+    }
+
     platform::RecordingPrinter *printer = nullptr;
 };
 
