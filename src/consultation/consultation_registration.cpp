@@ -2,6 +2,7 @@
 
 #include "consultation/aggean.h"
 #include "consultation/art03.h"
+#include "consultation/art06b.h"
 #include "core/platform/window_registry.h"
 
 namespace brex::consultation {
@@ -10,6 +11,7 @@ void registerWindows()
 {
     platform::windows().registerWindow(QStringLiteral("art03"), &art03::create);
     platform::windows().registerWindow(QStringLiteral("aggean"), &aggean::create);
+    platform::windows().registerWindow(QStringLiteral("art06b"), &art06b::create);
 }
 
 } // namespace brex::consultation

@@ -2,7 +2,8 @@
 
 namespace brex::consultation {
 
-// Registers the consultation windows (the article card and its EAN list) with the window registry.
+// Registers the consultation windows (the price-list consultation, the article card and its EAN list) with
+// the window registry.
 void registerWindows();
 
 } // namespace brex::consultation

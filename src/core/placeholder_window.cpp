@@ -46,7 +46,7 @@ const QStringList &placeholderWindowNames()
         QStringLiteral("Trxfat"), QStringLiteral("TrxArt"),
         QStringLiteral("TrxArt2"), QStringLiteral("TrxArt3"),
         // price-list consultation
-        QStringLiteral("art06b"), QStringLiteral("art09"),
+        QStringLiteral("art09"),
         // stock-taking
         QStringLiteral("Trxinvent"), QStringLiteral("Trxinvmet"), QStringLiteral("Trxinvme2"),
         QStringLiteral("acqinvsmo"),

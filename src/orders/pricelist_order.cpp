@@ -70,7 +70,7 @@ QString nextPriceDirection(const QString &verord)
     return verord == QLatin1String("DESC") ? QStringLiteral("ASC ") : QStringLiteral("DESC");
 }
 
-void markOrderedArticles(const QString &dbPath, qint32 year)
+void markOrderedArticles(const QString &dbPath, std::optional<qint32> year)
 {
     auto database = db::Database::open(dbPath);
     db::Transaction tr(database);
@@ -87,8 +87,10 @@ void markOrderedArticles(const QString &dbPath, qint32 year)
 
     db::DataSource unsent;
     unsent.setDatabaseName(dbPath);
-    unsent.setRecordSource(QStringLiteral("SELECT * FROM movimenti WHERE bflag3 = 0 and bannoc = ")
-                           + db::sqlNumber(qint64(year)));
+    QString sql = QStringLiteral("SELECT * FROM movimenti WHERE bflag3 = 0");
+    if (year)
+        sql += QStringLiteral(" and bannoc = ") + db::sqlNumber(qint64(*year));
+    unsent.setRecordSource(sql);
     unsent.refresh();
     db::Recordset articles = database->openTable(QStringLiteral("articolo"));
     articles.setIndex(QStringLiteral("primary"));

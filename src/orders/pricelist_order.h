@@ -33,8 +33,9 @@ QString pricelistPriceOrder(const QString &direction);
 QString nextPriceDirection(const QString &verord);
 
 // The marks of the last orders: every article's `quantiuo` is cleared, then each article of an unsent line
-// of that year (bflag3 = 0) gets the line's packages (of the line met last, when several). One transaction.
-void markOrderedArticles(const QString &dbPath, qint32 year);
+// (bflag3 = 0) of that year, or of any year when none is given, gets the line's packages (of the line met
+// last, when several). One transaction.
+void markOrderedArticles(const QString &dbPath, std::optional<qint32> year);
 
 // Description of the price list `lisatt` (listini.dsclistino); empty when the code is not there.
 QString priceListDescription(const QString &dbPath, const QString &lisatt);
