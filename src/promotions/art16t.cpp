@@ -6,7 +6,6 @@
 #include <QRadioButton>
 
 #include "core/form_helpers.h"
-#include "core/placeholder_window.h"
 #include "core/platform/messages.h"
 #include "core/platform/window_registry.h"
 #include "core/record_grid.h"
@@ -14,6 +13,8 @@
 #include "core/values/dates.h"
 #include "core/values/numbers.h"
 #include "orders/orders_common.h"
+#include "promotions/customer_promotions.h"
+#include "promotions/group_promotions.h"
 #include "promotions/promotion_import.h"
 #include "ui_art16t.h"
 
@@ -33,6 +34,12 @@ const QColor kLightGreen(128, 255, 128);
 const char *const kHeaders = "SELECT [Anno],[Numero] ,[Data1] as Sell_OutI,[Data2] as Sell_outF,"
                              "[dsccliente] as Descrizione,[codutente],[dataor],[cliente],[tipo] FROM locte "
                              "ORDER BY [numero] ";
+// After the group import: the group promotions alone; after the customer import the same without the filter.
+const char *const kGroupHeaders = "SELECT [Anno],[Numero] ,[Data1] as DataInz,[Data2] as DataFin,[codutente],"
+                                  "[dataor],[cliente],[dsccliente],[tipo] FROM locte WHERE tipo = 'G' "
+                                  "ORDER BY [numero] ";
+const char *const kCustomerHeaders = "SELECT [Anno],[Numero] ,[Data1] as DataInz,[Data2] as DataFin,[codutente],"
+                                     "[dataor],[cliente],[dsccliente],[tipo] FROM locte ORDER BY [numero] ";
 
 // Grid columns (the grid's own numbering, from 1): the same four places whatever import filled the list.
 constexpr int kColYear = 1;
@@ -90,7 +97,7 @@ art16t::art16t(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::art16
     }
 
     connect(ui->flex1, &core::RecordGrid::cellClicked, this, [this](int row, int) { flexClick(row); });
-    connect(ui->griglia, &QRadioButton::clicked, this, &art16t::daGriglia);
+    connect(ui->griglia, &QRadioButton::clicked, this, &art16t::elaborag);
     connect(ui->Command2, &QPushButton::clicked, this, &art16t::visualizza);
     connect(ui->Command6, &QPushButton::clicked, this, &QWidget::close);
 }
@@ -236,9 +243,41 @@ void art16t::visualizza()
     windows().open(QStringLiteral("art19"));
 }
 
-void art16t::daGriglia()
+void art16t::elaborag()
 {
-    msgBox(core::PlaceholderWindow::messageFor(QStringLiteral("Da Griglia")), MsgIcon::Information);
+    core::WaitCursor wait;
+    core::databaseStep([this] {
+        if (promotions::elaborag(groupPromotionFile(), perdat()).ran)
+            showHeaders(QLatin1String(kGroupHeaders));
+    });
+}
+
+void art16t::verifico_tipo(const QString &file, const QString &secondDb)
+{
+    if (ui->DBCombo1->currentText().isEmpty()) {
+        msgBox(QStringLiteral("ATTENZIONE !!! Occorre selezionare il tipo offerta"), MsgIcon::Information);
+        ui->DBCombo1->setFocus();
+        return;
+    }
+    elabora_orla(file, secondDb);
+}
+
+void art16t::elabora_orla(const QString &file, const QString &secondDb)
+{
+    core::WaitCursor wait;
+    core::databaseStep([&] {
+        ui->ProgressBar1->setValue(0);
+        ui->ProgressBar1->show();
+        const CustomerImportResult r = promotions::elabora_orla(file, secondDb, perdat(), [this](int value) {
+            ui->ProgressBar1->setValue(value);
+        });
+        ui->ProgressBar1->hide();
+        if (!r.ran)
+            return;
+        ui->codcliw->setText(QString::number(r.shopCode));
+        showHeaders(QLatin1String(kCustomerHeaders));
+    });
+    ui->ProgressBar1->hide();
 }
 
 } // namespace brex::promotions

@@ -27,6 +27,12 @@ public:
     void vedo();
     // The promotion import on the window's files, its progress on the bar, then the list of promotions.
     void elabora();
+    // The group promotions ("Da Griglia "), then the list of them alone.
+    void elaborag();
+    // The customer promotion import of `file`, looking articles up also in the database at `secondDb`, when an
+    // offer type is chosen; otherwise the user is asked for one.
+    void verifico_tipo(const QString &file, const QString &secondDb);
+    void elabora_orla(const QString &file, const QString &secondDb);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -41,7 +47,6 @@ private:
     // Runs the date normaliser on the box's text; a date it rejects stays in the box as typed.
     void normalise(QLineEdit *box);
     void visualizza();
-    void daGriglia();
 
     std::unique_ptr<Ui::art16t> ui;
     bool m_settingDate = false;

@@ -36,18 +36,6 @@ db::Value fileDate(const QDate &date)
     return date.isValid() ? db::Value(date) : db::Value();
 }
 
-// The VAT code of a new article (a whole-number column): its digits, no value when it holds anything else.
-db::Value vatCode(const QString &text)
-{
-    const QString t = text.trimmed();
-    if (t.isEmpty())
-        return {};
-    for (QChar c : t)
-        if (!c.isDigit())
-            return {};
-    return t.toLongLong();
-}
-
 } // namespace
 
 QString installFolderPath()
@@ -68,6 +56,59 @@ PromotionFiles priceListWindowFiles()
     return {installFolderPath() + QStringLiteral("promoBrex.txt"), installFolderPath() + QStringLiteral("abiproBrex.txt")};
 }
 
+void readPromotionFiles(const PromotionFiles &files, QStringList *lines, QList<Participation> *participations)
+{
+    QStringList participationLines;
+    QString error;
+    if (!readTextLines(platform::hostPath(files.promotions), lines, &error)
+        || !readTextLines(platform::hostPath(files.participations), &participationLines, &error))
+        throw db::DbError(error);
+    for (const QString &line : std::as_const(participationLines))
+        participations->append(readParticipation(line));
+}
+
+bool readImportFile(const QString &file, const QString &what, QStringList *lines)
+{
+    if (!platform::isFile(file)) {
+        platform::msgBox(QStringLiteral("ATTENZIONE !!! Il file delle ") + what + QLatin1Char(' ') + file +
+                             QStringLiteral(" non esiste"),
+                         platform::MsgIcon::Critical);
+        return false;
+    }
+    QString error;
+    if (!readTextLines(platform::hostPath(file), lines, &error))
+        throw db::DbError(error);
+    return true;
+}
+
+qint64 shopCode(const std::shared_ptr<db::Database> &database)
+{
+    db::BulkLookup store(database, QStringLiteral("clienti"), QStringLiteral("primary"), {QStringLiteral("codfat")});
+    return store.find(1) ? roundHalfEven(leadingNumber(db::displayText(store.value(0)))) : 0;
+}
+
+db::DbError lineError(const QString &file, qint64 index, const db::DbError &e)
+{
+    return db::DbError(QStringLiteral("Riga %1 del file %2: %3").arg(index + 1).arg(file, e.message()), e.file(),
+                       e.sql());
+}
+
+db::Value newArticleVat(const QString &text)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return {};
+    for (QChar c : t)
+        if (!c.isDigit())
+            return {};
+    return t.toLongLong();
+}
+
+QString managementType(const QString &delivery)
+{
+    return delivery.left(14) == QLatin1String("Rifatturazione") ? QStringLiteral("D") : QStringLiteral("M");
+}
+
 int progressStep(qint64 lineCount)
 {
     return lineCount == 0 ? 0 : int(roundHalfEven(20000.0 / double(lineCount)));
@@ -86,23 +127,13 @@ PromotionImportResult elabora(const PromotionFiles &files, const QString &dbPath
         platform::msgBox(QLatin1String(kMissingText), platform::MsgIcon::Critical);
         return result;
     }
-    // Both files are read whole first: the participation file once, not again for every promotion line.
     QStringList lines;
-    QStringList participationLines;
-    QString error;
-    if (!readTextLines(platform::hostPath(files.promotions), &lines, &error)
-        || !readTextLines(platform::hostPath(files.participations), &participationLines, &error))
-        throw db::DbError(error);
     QList<Participation> participations;
-    for (const QString &line : std::as_const(participationLines))
-        participations << readParticipation(line);
+    readPromotionFiles(files, &lines, &participations);
 
     auto database = db::Database::open(dbPath);
     db::Transaction tr(database);
-
-    db::BulkLookup store(database, QStringLiteral("clienti"), QStringLiteral("primary"), {QStringLiteral("codfat")});
-    if (store.find(1))
-        result.shopCode = roundHalfEven(leadingNumber(db::displayText(store.value(0))));
+    result.shopCode = shopCode(database);
 
     database->execute(QStringLiteral("DELETE FROM locte"));
     database->execute(QStringLiteral("DELETE FROM locmo"));
@@ -196,12 +227,10 @@ PromotionImportResult elabora(const PromotionFiles &files, const QString &dbPath
                     // An article already there is left as it is.
                     if (!findArticle.find(article))
                         addArticle.insert({article, QStringLiteral("PROM"), db::Value(), description, unit, pack,
-                                           vatCode(vat), cost, ean, QStringLiteral("Si"), QStringLiteral("PROMOZIONI"),
+                                           newArticleVat(vat), cost, ean, QStringLiteral("Si"), QStringLiteral("PROMOZIONI"),
                                            QStringLiteral("ARTICOLI IN PROMOZ."), QStringLiteral(".."), cost,
                                            storedDate(m.promatt.datsoi), storedDate(m.promatt.datsof), 1,
-                                           delivery.left(14) == QLatin1String("Rifatturazione") ? QStringLiteral("D")
-                                                                                                : QStringLiteral("M"),
-                                           QStringLiteral("S")});
+                                           managementType(delivery), QStringLiteral("S")});
                 } else if (findArticle.find(article)) {
                     // The article of the line's own code, not the one the EAN row names.
                     pack = findArticle.value(0);
@@ -235,8 +264,7 @@ PromotionImportResult elabora(const PromotionFiles &files, const QString &dbPath
                             QStringLiteral("AR")});
             ++result.lines;
         } catch (const db::DbError &e) {
-            throw db::DbError(QStringLiteral("Riga %1 del file %2: %3").arg(n + 1).arg(files.promotions, e.message()),
-                              e.file(), e.sql());
+            throw lineError(files.promotions, n, e);
         }
     }
     tr.commit();

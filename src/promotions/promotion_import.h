@@ -1,9 +1,18 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
+#include <memory>
+
+#include "core/db/dbtypes.h"
+
+namespace brex::db {
+class Database;
+}
 
 // The promotion import `elabora`: rebuilds the promotion headers `locte` and lines `locmo` from a promotion file,
 // keeping only the promotions this shop takes part in (the participation file), adds the promoted EANs and
@@ -40,6 +49,25 @@ using Progress = std::function<void(int value)>;
 // Process-wide values set as the import goes: promatt annpro, numatt, datsoi, datsof and tippro (the last line
 // stored), codcli (1), ricsed (25 when it was 0), artapp and eanapp; the order in work (ordatt) is left alone.
 PromotionImportResult elabora(const PromotionFiles &files, const QString &dbPath, const Progress &progress = {});
+
+// --- shared by the promotion imports ---
+
+struct Participation;
+// Reads both files whole (the participation file once, not again for every promotion line). A read failure
+// throws db::DbError with the file's error.
+void readPromotionFiles(const PromotionFiles &files, QStringList *lines, QList<Participation> *participations);
+// Reads a promotion file of another layout whole: false, after the message "ATTENZIONE !!! Il file delle " +
+// `what` + " " + path + " non esiste" (critical icon), when it is missing. A read failure throws db::DbError.
+bool readImportFile(const QString &file, const QString &what, QStringList *lines);
+// The store record's `codfat` as a number ("Codice Cedi"), 0 without a store record.
+qint64 shopCode(const std::shared_ptr<db::Database> &database);
+// The failure of a file line: the line's number and the file named before the database's own text.
+db::DbError lineError(const QString &file, qint64 index, const db::DbError &e);
+// The VAT code of a new article (a whole-number column): its digits, no value when it holds anything else.
+db::Value newArticleVat(const QString &text);
+// The management type of a new article: "D" (direct delivery) when the delivery text starts with
+// "Rifatturazione", else "M".
+QString managementType(const QString &delivery);
 
 // The progress step of a file of `lineCount` lines: 20000 / count, halves to even; 0 for an empty file.
 int progressStep(qint64 lineCount);
