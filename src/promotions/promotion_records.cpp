@@ -45,6 +45,16 @@ bool takesPart(qint64 year, qint64 number, qint64 shopCode, const QList<Particip
     return false;
 }
 
+bool isListed(qint64 year, qint64 number, qint64 shopCode, const QList<Participation> &participations)
+{
+    if (shopCode == 0)
+        return true;
+    for (const Participation &p : participations)
+        if (p.year == year && p.number == number && p.store == shopCode)
+            return true;
+    return false;
+}
+
 double roundTo2(double value)
 {
     // Six decimals of the scaled value are far beyond the prices' precision and far above the noise.

@@ -53,6 +53,28 @@ inline constexpr Field longDescription{219, 100, Reading::Text};
 inline constexpr Field department{236, 3, Reading::Value};
 } // namespace trapro
 
+// The older promotion line: `trapro` up to column 19, then a 6-character article code and every later field 3
+// columns earlier, except the department code, still at 236.
+namespace oldpro {
+inline constexpr Field year{1, 4, Reading::Value};
+inline constexpr Field number{6, 5, Reading::Value};
+inline constexpr Field recordDate{12, 8, Reading::Text};
+inline constexpr Field code{21, 6, Reading::Conversion};
+inline constexpr Field ean{28, 13, Reading::Text};
+inline constexpr Field description{42, 30, Reading::Text};
+inline constexpr Field pack{73, 4, Reading::Conversion};
+inline constexpr Field unit{78, 2, Reading::Text};
+inline constexpr Field vat{81, 2, Reading::Text};
+inline constexpr Field cost{99, 9, Reading::Conversion};        // thousandths
+inline constexpr Field startDate{111, 8, Reading::Text};
+inline constexpr Field endDate{122, 8, Reading::Text};
+inline constexpr Field kind{131, 1, Reading::Text};
+inline constexpr Field publicPrice{133, 9, Reading::Conversion}; // thousandths
+inline constexpr Field promotionDescription{149, 50, Reading::Text};
+inline constexpr Field delivery{200, 15, Reading::Text};
+inline constexpr Field department{236, 3, Reading::Value};
+} // namespace oldpro
+
 // `tragru`: one line of the group-promotion file, fitted to 206 characters. The columns of `trapro` with a
 // 6-character article code in place of the 9-character one, so every later field stands 3 columns earlier.
 namespace tragru {
@@ -107,6 +129,10 @@ Participation readParticipation(const QString &line);
 // otherwise when a participation line has the same year, number and store code and either the number is 30
 // or more or its flag is "S". Promotions numbered 30 and above are taken by every shop listed for them.
 bool takesPart(qint64 year, qint64 number, qint64 shopCode, const QList<Participation> &participations);
+
+// Whether a participation line names the shop for the promotion (year, number), whatever its flag and number;
+// always with a shop code of 0. The older import's rule.
+bool isListed(qint64 year, qint64 number, qint64 shopCode, const QList<Participation> &participations);
 
 // A value rounded to two decimals, an exact half to the even digit (the binary noise of a decimal such as
 // 1.125 * 100 is taken off first, so the half is seen as a half).
