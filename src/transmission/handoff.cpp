@@ -61,4 +61,41 @@ HeaderExtras readHeaderExtras(const QString &perdat, qint32 numero, qint32 anno)
     return h;
 }
 
+OrderParty readOrderParty(const QString &perdat, qint16 sedatt)
+{
+    OrderParty p;
+    db::DataSource store = db::openSource(perdat, QStringLiteral("SELECT * FROM clienti where codcliente = 1"));
+    if (store.recordCount() > 0) {
+        store.moveFirst();
+        p.storeFound = true;
+        p.codfat = toInt32(leadingNumber(text(store.field(QStringLiteral("codfat")))));
+        p.dsccliente = text(store.field(QStringLiteral("dsccliente")));
+        p.distri = text(store.field(QStringLiteral("distri")));
+        if (const db::Value v = store.field(QStringLiteral("riferi")); !db::isNull(v))
+            p.riferi = v.toString();
+        p.indirizzo = text(store.field(QStringLiteral("indirizzo")));
+        p.cap = text(store.field(QStringLiteral("cap")));
+        p.citta = text(store.field(QStringLiteral("citta")));
+        p.provincia = text(store.field(QStringLiteral("provincia")));
+    }
+
+    db::DataSource site = db::openSource(
+        perdat, QStringLiteral("SELECT * FROM sedi WHERE codcliente = 1 and codsede = %1").arg(sedatt));
+    if (site.recordCount() == 0)
+        return p;
+    site.moveFirst();
+    p.siteFound = true;
+    p.siteCodfat = toInt32(number(site.field(QStringLiteral("codfat"))));
+    p.dscsede = text(site.field(QStringLiteral("dscsede")));
+    const auto replace = [&site](const char *name, QString &into) {
+        if (const db::Value v = site.field(QLatin1String(name)); !db::isNull(v))
+            into = v.toString();
+    };
+    replace("indirizzo", p.indirizzo);
+    replace("cap", p.cap);
+    replace("citta", p.citta);
+    replace("provincia", p.provincia);
+    return p;
+}
+
 } // namespace brex::transmission

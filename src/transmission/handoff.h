@@ -38,4 +38,20 @@ struct HeaderExtras {
 };
 HeaderExtras readHeaderExtras(const QString &perdat, qint32 numero, qint32 anno);
 
+// Who sends the order, as the order file and the order PDF name it: the store record (codcliente 1) and the
+// delivery site of this run. Null text fields read as empty.
+struct OrderParty {
+    bool storeFound = false;
+    qint32 codfat = 0;       // the store's code at the distribution centre (a text holding a number)
+    QString dsccliente, distri;
+    std::optional<QString> riferi; // Null: the reference stays what it was
+    QString indirizzo, cap, citta, provincia;
+    bool siteFound = false;
+    qint32 siteCodfat = 0;   // 0 when the site has none
+    QString dscsede;         // blank when the site has no description
+};
+// Reads the store record and the site `sedatt` of store 1. The site's address fields that are not Null
+// replace the store's.
+OrderParty readOrderParty(const QString &perdat, qint16 sedatt);
+
 } // namespace brex::transmission

@@ -192,11 +192,6 @@ void Trxord::tramite_out()
                                platform::WindowStyle::MaximizedFocus);
 }
 
-void Trxord::unico()
-{
-    scrivo_stato(QStringLiteral("Creazione del file ordine non ancora disponibile in questa versione."));
-}
-
 void Trxord::unico_2()
 {
     scrivo_stato(QStringLiteral("Creazione del PDF per il grossista non ancora disponibile in questa versione."));

@@ -9,11 +9,17 @@
 
 class QTimer;
 
+namespace brex {
+class TextFileWriter;
+}
+
 namespace Ui {
 class trxord;
 }
 
 namespace brex::transmission {
+
+struct OrderParty;
 
 // The procedures the window's buttons reach. They start as the window's own; a test replaces one to record
 // that it ran.
@@ -70,6 +76,12 @@ protected:
 private:
     // "Esci" and the window's close are refused while a print or a send runs.
     void setBusy(bool busy);
+    // The delivery date is a date; else its message, and "Esci" enabled.
+    bool deliveryDateAccepted();
+    // Store and site of this run, their codes and names copied into the process-wide values.
+    OrderParty takeOrderParty();
+    // After a failed pass: the document ended and its PDF removed, the partial order file removed.
+    void abandonPass(bool printing, const QString &orderFile, TextFileWriter &file);
 
     std::unique_ptr<Ui::trxord> ui;
     platform::PdfRoutines *m_pdf = nullptr;
