@@ -77,6 +77,42 @@ bool runWithProgress(QProgressBar *bar, const std::function<QString()> &step)
     return ran && refusal.isEmpty();
 }
 
+// The price-list engine on a file of the install folder with the window's progress bar; `show` gets the record in
+// work a few times a second and at the end (an empty slot keeps the last record's fields).
+bool runPriceList(QProgressBar *bar, const QString &file, PriceListMode mode,
+                  const std::function<void(const PriceListStep &)> &show)
+{
+    RepaintPace pace;
+    PriceListStep last;
+    const bool done = runWithProgress(bar, [&] {
+        return importPriceList(mod().perfil.perdat, file, mode, mod().parneg.codcli, Clock::today(),
+                               [&](const PriceListStep &step) {
+                                   if (step.hasArticle)
+                                       last = step;
+                                   last.counter = step.counter;
+                                   last.total = step.total;
+                                   if (pace.due())
+                                       show(last);
+                               })
+            .refusal;
+    });
+    if (done)
+        show(last);
+    return done;
+}
+
+// The counter, the boxes of the record in work and the progress bar of a price-list import, repainted.
+void showPriceListStep(QWidget *window, QProgressBar *bar, QLineEdit *counter, const PriceListStep &step,
+                       std::initializer_list<std::pair<QLineEdit *, QString>> boxes)
+{
+    counter->setText(QString::number(step.counter));
+    for (const auto &[box, text] : boxes)
+        box->setText(text);
+    bar->setMaximum(int(std::max<qint64>(step.total, 1)));
+    bar->setValue(int(std::min(step.counter, step.total)));
+    window->repaint();
+}
+
 void fillFileList(QListWidget *list, const QString &pattern)
 {
     list->clear();
@@ -249,37 +285,15 @@ void Lis06File::for2_lis()
     }
     core::WaitCursor wait;
     ui->artw->setText(QStringLiteral("0"));
-    RepaintPace pace;
-    PriceListStep last;
-    const bool done = runWithProgress(ui->ProgressBar1, [&] {
-        return importPriceList(mod().perfil.perdat, file.windowsPath,
-                               m_kind == Kind::A ? PriceListMode::Replace : PriceListMode::Update, mod().parneg.codcli,
-                               Clock::today(),
-                               [&](const PriceListStep &step) {
-                                   if (step.hasArticle)
-                                       last = step;
-                                   last.counter = step.counter;
-                                   last.total = step.total;
-                                   if (pace.due())
-                                       showStep(last);
-                               })
-            .refusal;
-    });
-    if (done)
-        showStep(last);
+    runPriceList(ui->ProgressBar1, file.windowsPath, m_kind == Kind::A ? PriceListMode::Replace : PriceListMode::Update,
+                 [this](const PriceListStep &step) { showStep(step); });
 }
 
 void Lis06File::showStep(const PriceListStep &step)
 {
-    ui->artw->setText(QString::number(step.counter));
-    ui->c2w->setText(step.ean);
-    ui->c3w->setText(step.description);
-    ui->c4w->setText(step.cost);
-    ui->c5w->setText(step.vat);
-    ui->c6w->setText(step.package);
-    ui->ProgressBar1->setMaximum(int(std::max<qint64>(step.total, 1)));
-    ui->ProgressBar1->setValue(int(std::min(step.counter, step.total)));
-    repaint();
+    showPriceListStep(this, ui->ProgressBar1, ui->artw, step,
+                      {{ui->c2w, step.ean}, {ui->c3w, step.description}, {ui->c4w, step.cost}, {ui->c5w, step.vat},
+                       {ui->c6w, step.package}});
 }
 
 void Lis06File::for2b()
@@ -317,7 +331,7 @@ Lis06c::Lis06c(QWidget *parent) : Lis06Window(parent), ui(std::make_unique<Ui::l
     connect(ui->Command6, &QPushButton::clicked, ui->Frame4, &QWidget::hide);
     connect(ui->tuttiA, &QRadioButton::clicked, this, [] { mod().flgtut = QStringLiteral("S"); });
     connect(ui->Command5, &QPushButton::clicked, this, [] { notYetAvailable(QStringLiteral("for2_lis")); });
-    connect(ui->Command8, &QPushButton::clicked, this, [] { notYetAvailable(QStringLiteral("for2_lis_tot")); });
+    connect(ui->Command8, &QPushButton::clicked, this, &Lis06c::for2_lis_tot);
     connect(ui->Command1, &QPushButton::clicked, this,
             [this] { startStoreProgram(QStringLiteral("promozioni_Brex.exe"), true); });
     connect(ui->Command7, &QPushButton::clicked, this,
@@ -406,6 +420,38 @@ void Lis06c::showCounts(const PackageCounts &c)
     ui->ProgressBar1->setMaximum(int(std::clamp<qint64>(c.lines, 1, std::numeric_limits<int>::max())));
     ui->ProgressBar1->setValue(int(std::min(c.records, qint64(ui->ProgressBar1->maximum()))));
     repaint();
+}
+
+void Lis06c::for2_lis_tot()
+{
+    // The first price list of the package by name; without one, the file named in the box.
+    const QStringList lists = platform::listFiles(installFolder(), QStringLiteral("L*.txt"));
+    if (!lists.isEmpty())
+        ui->numfatw->setText(lists.first());
+    if (ui->numfatw->text().trimmed().isEmpty()) {
+        msgBox(QString::fromUtf8(kNoFileText), MsgIcon::Critical);
+        return;
+    }
+    const ChosenFile file = chosenFile(ui->numfatw->text());
+    if (!file.ok()) {
+        msgBox(file.error, MsgIcon::Critical);
+        return;
+    }
+    core::WaitCursor wait;
+    ui->cntw->setText(QStringLiteral("0"));
+    runPriceList(ui->ProgressBar1, file.windowsPath, PriceListMode::Complete,
+                 [this](const PriceListStep &step) { showFullPass(step); });
+}
+
+void Lis06c::showFullPass(const PriceListStep &step)
+{
+    showPriceListStep(this, ui->ProgressBar1, ui->cntw, step,
+                      {{ui->codartw, step.code == 0 ? QString() : QString::number(step.code)},
+                       {ui->c2w, step.ean},
+                       {ui->c3w, step.description},
+                       {ui->c4w, step.cost},
+                       {ui->c5w, step.vat},
+                       {ui->c6w, step.price}});
 }
 
 void Lis06c::showHeading(const QString &date)

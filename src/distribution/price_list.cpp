@@ -40,7 +40,7 @@ QStringList writtenColumns(PriceListMode mode)
     QStringList cols = kKeptWhenNotNumber;
     cols << QStringLiteral("desart") << QStringLiteral("desgru") << QStringLiteral("codrep") << QStringLiteral("tipges")
          << QStringLiteral("tipart") << QStringLiteral("colli") << QStringLiteral("umart");
-    if (mode == PriceListMode::Replace)
+    if (mode != PriceListMode::Update)
         cols << QStringLiteral("codgru") << QStringLiteral("umconf");
     return cols;
 }
@@ -121,6 +121,11 @@ PriceListResult importPriceList(const QString &dbPath, const QString &fileWindow
     const QStringList columns = writtenColumns(mode);
     QStringList insertColumns = columns;
     insertColumns.prepend(QStringLiteral("codart"));
+    const bool complete = mode == PriceListMode::Complete;
+    if (complete)
+        insertColumns << QStringLiteral("artvariato") << QStringLiteral("datagg") << QStringLiteral("ora");
+    const QTime now = Clock::now().time();
+    db::BulkUpdate fillCost(database, QStringLiteral("articolo"), {QStringLiteral("przart")});
     db::BulkInsert addArticle(database, QStringLiteral("articolo"), insertColumns);
     db::BulkUpdate changeArticle(database, QStringLiteral("articolo"), columns);
     db::BulkLookup findArticle(database, QStringLiteral("articolo"), QStringLiteral("primary"), kKeptWhenNotNumber);
@@ -132,8 +137,18 @@ PriceListResult importPriceList(const QString &dbPath, const QString &fileWindow
     const bool emptied = mode == PriceListMode::Replace;
     QSet<qint64> codesWritten;
     QSet<QString> eansWritten;
+    auto addMissingEan = [&](qint64 code, const db::Value &ean) {
+        if (!ean.isValid())
+            return;
+        const QString eanText = ean.toString();
+        const bool known = emptied ? eansWritten.contains(eanText) : (eansWritten.contains(eanText) || findEan.find(eanText));
+        if (!known) {
+            addEan.insert({code, eanText});
+            eansWritten.insert(eanText);
+        }
+    };
 
-    const qint64 slotCount = std::max<qint64>(mode == PriceListMode::Replace ? kReplaceSlots : kUpdateSlots,
+    const qint64 slotCount = std::max<qint64>(mode == PriceListMode::Update ? kUpdateSlots : kReplaceSlots,
                                           file.records.size());
     PriceListStep step;
     step.total = slotCount;
@@ -158,7 +173,7 @@ PriceListResult importPriceList(const QString &dbPath, const QString &fileWindow
         qint64 groupCode = 0;
         QString groupDescription = QStringLiteral(".");
         qint32 department = 0;
-        if (mode == PriceListMode::Replace) {
+        if (mode != PriceListMode::Update) {
             if (!digitField(tralidField(record, Tralid::Group), &groupCode))
                 groupCode = 0;
             if (groupMark)
@@ -187,8 +202,11 @@ PriceListResult importPriceList(const QString &dbPath, const QString &fileWindow
             cost = QVariant::fromValue(thousandths(number));
             costText = formatNumber(thousandths(number).toDouble(), QStringLiteral("##0.000"));
         }
-        if (digitField(tralidField(record, Tralid::Price), &number))
+        QString priceText;
+        if (digitField(tralidField(record, Tralid::Price), &number)) {
             price = thousandths(number).toDouble();
+            priceText = formatNumber(thousandths(number).toDouble(), QStringLiteral("##0.000"));
+        }
         if (digitField(tralidField(record, Tralid::Size), &number))
             size = number;
 
@@ -198,8 +216,20 @@ PriceListResult importPriceList(const QString &dbPath, const QString &fileWindow
         step.cost = costText;
         step.vat = tralidField(record, Tralid::Vat);
         step.package = tralidField(record, Tralid::Package);
+        step.code = code;
+        step.price = priceText;
 
         const bool exists = emptied ? codesWritten.contains(code) && findArticle.find(code) : findArticle.find(code);
+        if (complete && exists) {
+            // Only a cost of 0.01 or less is filled in; a Null cost stays Null, and nothing else is touched.
+            const db::Value stored = findArticle.value(3);
+            if (stored.isValid() && cost.isValid() && db::toCurrency(stored) <= Currency::fromUnits(100))
+                fillCost.update(findArticle.rowid(), {cost});
+            addMissingEan(code, ean);
+            if (progress)
+                progress(step);
+            continue;
+        }
         QList<db::Value> kept = {ean, vat, package, cost, price, size};
         if (exists)
             for (int i = 0; i < kept.size(); ++i)
@@ -208,7 +238,7 @@ PriceListResult importPriceList(const QString &dbPath, const QString &fileWindow
         values = kept;
         values << tralidField(record, Tralid::Description) << groupDescription << department << QStringLiteral("M")
                << QStringLiteral("1") << db::Value();
-        if (mode == PriceListMode::Replace)
+        if (mode != PriceListMode::Update)
             values << tralidField(record, Tralid::Unit) << groupCode << tralidField(record, Tralid::UnitCode);
         else
             values << tralidField(record, Tralid::UnitCode);
@@ -216,19 +246,14 @@ PriceListResult importPriceList(const QString &dbPath, const QString &fileWindow
             changeArticle.update(findArticle.rowid(), values);
         } else {
             values.prepend(code);
+            if (complete)
+                values << QStringLiteral("S") << today << now;
             addArticle.insert(values);
             codesWritten.insert(code);
         }
         ++result.articles;
 
-        if (ean.isValid()) {
-            const QString eanText = ean.toString();
-            const bool known = emptied ? eansWritten.contains(eanText) : (eansWritten.contains(eanText) || findEan.find(eanText));
-            if (!known) {
-                addEan.insert({code, eanText});
-                eansWritten.insert(eanText);
-            }
-        }
+        addMissingEan(code, ean);
         if (progress)
             progress(step);
     }

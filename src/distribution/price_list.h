@@ -49,6 +49,10 @@ RecordLayout tralidLayout();
 enum class PriceListMode {
     Replace, // lis06a: empties articolo and codean, groups from the records, 20,000 slots counted
     Update,  // lis06b: keeps both tables, group 1 (or 999), 10,000 slots counted
+    // lis06c's full pass: keeps both tables, adds the missing articles as Replace writes them with the change
+    // marks (artvariato "S", datagg today, ora now), gives a present article whose cost is 0.01 or less (not
+    // Null) the record's cost and changes nothing else of it, adds the missing EAN rows; 20,000 slots counted
+    Complete,
 };
 
 // The record in work as the window shows it.
@@ -57,10 +61,12 @@ struct PriceListStep {
     qint64 total = 0;       // slots the pass goes over
     bool hasArticle = false; // the slot wrote an article; the fields below are its own
     QString ean;            // the 13 characters of the record
+    qint64 code = 0;        // the article code
     QString description;    // 35 characters
     QString cost;           // the cost in the Italian form
     QString vat;            // the 2 characters of the record
     QString package;        // the 6 characters of the record
+    QString price;          // the sale price in the Italian form
 };
 
 struct PriceListResult {

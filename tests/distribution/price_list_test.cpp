@@ -369,6 +369,81 @@ TEST_F(PriceList, TheWindowsShowTheCounterAndTheLastRecord)
     }
 }
 
+TEST_F(PriceList, FullPassAddsTheMissingArticlesAndFillsOnlyACostOfZero)
+{
+    addRow(kDb, QStringLiteral("articolo"),
+           {{"codart", 1001}, {"desart", "VECCHIO"}, {"codgru", 20}, {"przart", 0}, {"przpub", 9}});
+    addRow(kDb, QStringLiteral("articolo"), {{"codart", 1002}, {"desart", "CARO"}, {"przart", 5.2}});
+    addRow(kDb, QStringLiteral("articolo"), {{"codart", 1003}, {"desart", "SENZA COSTO"}});
+    addRow(kDb, QStringLiteral("articolo"), {{"codart", 4444}, {"desart", "ALTRO"}});
+    addRow(kDb, QStringLiteral("codean"), {{"codare", 1001}, {"eanare", "8000000001001"}});
+    const PriceListResult r =
+        run(joined({rec(1001, QStringLiteral("8000000001001")), rec(1002, QStringLiteral("8000000001002")),
+                    rec(1003, QStringLiteral("8000000001003")), rec(2002, QStringLiteral("8000000002002"))},
+                   "\r\n"),
+            PriceListMode::Complete);
+    ASSERT_TRUE(r.refusal.isEmpty()) << r.refusal.toStdString();
+    EXPECT_EQ(r.counter, 20000);
+    EXPECT_EQ(articles(), 5);
+
+    EXPECT_EQ(article(1001, QStringLiteral("przart")).toDouble(), 12.345);
+    EXPECT_EQ(article(1001, QStringLiteral("desart")), QVariant(QStringLiteral("VECCHIO")));
+    EXPECT_EQ(article(1001, QStringLiteral("codgru")), QVariant(20));
+    EXPECT_EQ(article(1001, QStringLiteral("przpub")).toDouble(), 9);
+    EXPECT_TRUE(db::isNull(article(1001, QStringLiteral("artvariato"))));
+    EXPECT_EQ(article(1002, QStringLiteral("przart")).toDouble(), 5.2);
+    EXPECT_EQ(article(1002, QStringLiteral("desart")), QVariant(QStringLiteral("CARO")));
+    EXPECT_TRUE(db::isNull(article(1003, QStringLiteral("przart"))));
+    EXPECT_EQ(article(4444, QStringLiteral("desart")), QVariant(QStringLiteral("ALTRO")));
+
+    const std::pair<const char *, QVariant> added[] = {
+        {"artvariato", QStringLiteral("S")}, {"codgru", 10},           {"desgru", QStringLiteral("DOLCIARIO")},
+        {"codrep", 3},                       {"umconf", QStringLiteral("CT")}, {"umart", QStringLiteral("PZ")},
+        {"tipges", QStringLiteral("M")},     {"ea1art", QStringLiteral("8000000002002")}};
+    for (const auto &[field, expected] : added)
+        EXPECT_EQ(article(2002, QLatin1String(field)), expected) << field;
+    EXPECT_EQ(article(2002, QStringLiteral("przart")).toDouble(), 12.345);
+    EXPECT_EQ(db::displayText(article(2002, QStringLiteral("datagg"))), QStringLiteral("15/03/2024"));
+    EXPECT_EQ(db::displayText(article(2002, QStringLiteral("ora"))), QStringLiteral("10:30:00"));
+
+    // Every missing EAN row added, the present one not repeated.
+    EXPECT_EQ(eans(), 4);
+    EXPECT_EQ(eanOwner(QStringLiteral("8000000001002")), QVariant(1002));
+    EXPECT_EQ(eanOwner(QStringLiteral("8000000002002")), QVariant(2002));
+}
+
+TEST_F(PriceList, ElaboraReadsTheFirstPriceListOfThePackage)
+{
+    Rec last = rec(3003, QStringLiteral("8000000003003"));
+    last.mark = QStringLiteral("Z00");
+    putFile(QStringLiteral("L0002.txt"), joined({rec(9009, QStringLiteral("8000000009009"))}, "\r\n"));
+    putFile(QStringLiteral("L0001.txt"), joined({rec(3001, QStringLiteral("8000000003001")), last}, "\r\n"));
+    QWidget *w = platform::windows().open(QStringLiteral("lis06c"));
+    child<QPushButton>(w, "Command8")->click();
+    EXPECT_TRUE(messages().texts().isEmpty());
+    EXPECT_EQ(child<QLineEdit>(w, "numfatw")->text(), QStringLiteral("L0001.txt"));
+    const std::pair<const char *, const char *> boxes[] = {{"cntw", "20000"},         {"codartw", "3003"},
+                                                           {"c2w", "8000000003003"}, {"c4w", "12,345"},
+                                                           {"c5w", "04"},            {"c6w", "2,500"}};
+    for (const auto &[box, text] : boxes)
+        EXPECT_EQ(child<QLineEdit>(w, box)->text(), QLatin1String(text)) << box;
+    EXPECT_EQ(articles(), 2);
+    EXPECT_EQ(article(3001, QStringLiteral("codgru")), QVariant(999)); // "Z00" on the last line
+    EXPECT_TRUE(platform::isFile(QStringLiteral("C:\\Brex\\L0001.txt")));
+
+    // No price list and nothing named: nothing is done; an empty one is refused before anything is written.
+    for (const char *name : {"L0001.txt", "L0002.txt"})
+        platform::removeFile(QStringLiteral("C:\\Brex\\") + QLatin1String(name));
+    execRaw(kDb, QStringLiteral("UPDATE listini SET note = NULL"));
+    child<QLineEdit>(w, "numfatw")->clear();
+    child<QPushButton>(w, "Command8")->click();
+    putFile(QStringLiteral("L0003.txt"), QByteArray());
+    child<QPushButton>(w, "Command8")->click();
+    EXPECT_EQ(messages().texts(), (QStringList{QStringLiteral("ATTENZIONE !!!! Non è stato selezionato un file da elaborare ..."),
+                                               noRecordsText(QStringLiteral("C:\\Brex\\L0003.txt"))}));
+    EXPECT_TRUE(value(kDb, QStringLiteral("SELECT * FROM listini where codlis = '01' "), QStringLiteral("note")).toString().isEmpty());
+}
+
 TEST_F(PriceList, EveryRecordOfALongFileIsImported)
 {
     QList<Rec> many;
