@@ -15,11 +15,13 @@
 #include "core/platform/launcher.h"
 #include "core/platform/messages.h"
 #include "core/platform/paths.h"
+#include "core/platform/printer_current.h"
 #include "core/state/modulo1.h"
 #include "core/values/dates.h"
 #include "core/values/numbers.h"
 #include "distribution/distribution_files.h"
 #include "distribution/package_check.h"
+#include "distribution/package_import.h"
 #include "distribution/price_list.h"
 #include "ui_lis06a.h"
 #include "ui_lis06c.h"
@@ -101,15 +103,15 @@ bool runPriceList(QProgressBar *bar, const QString &file, PriceListMode mode,
     return done;
 }
 
-// The counter, the boxes of the record in work and the progress bar of a price-list import, repainted.
-void showPriceListStep(QWidget *window, QProgressBar *bar, QLineEdit *counter, const PriceListStep &step,
-                       std::initializer_list<std::pair<QLineEdit *, QString>> boxes)
+// The counter, the boxes of the record in work and the progress bar of an import, repainted.
+void showPriceListProgress(QWidget *window, QProgressBar *bar, QLineEdit *counter, qint64 count, qint64 total,
+                           std::initializer_list<std::pair<QLineEdit *, QString>> boxes)
 {
-    counter->setText(QString::number(step.counter));
+    counter->setText(QString::number(count));
     for (const auto &[box, text] : boxes)
         box->setText(text);
-    bar->setMaximum(int(std::max<qint64>(step.total, 1)));
-    bar->setValue(int(std::min(step.counter, step.total)));
+    bar->setMaximum(int(std::clamp<qint64>(total, 1, std::numeric_limits<int>::max())));
+    bar->setValue(int(std::min<qint64>(count, bar->maximum())));
     window->repaint();
 }
 
@@ -291,7 +293,7 @@ void Lis06File::for2_lis()
 
 void Lis06File::showStep(const PriceListStep &step)
 {
-    showPriceListStep(this, ui->ProgressBar1, ui->artw, step,
+    showPriceListProgress(this, ui->ProgressBar1, ui->artw, step.counter, step.total,
                       {{ui->c2w, step.ean}, {ui->c3w, step.description}, {ui->c4w, step.cost}, {ui->c5w, step.vat},
                        {ui->c6w, step.package}});
 }
@@ -330,7 +332,7 @@ Lis06c::Lis06c(QWidget *parent) : Lis06Window(parent), ui(std::make_unique<Ui::l
     wireFileChoice(ui->File1, ui->numfatw, ui->Command4, ui->Command3, ui->Command2);
     connect(ui->Command6, &QPushButton::clicked, ui->Frame4, &QWidget::hide);
     connect(ui->tuttiA, &QRadioButton::clicked, this, [] { mod().flgtut = QStringLiteral("S"); });
-    connect(ui->Command5, &QPushButton::clicked, this, [] { notYetAvailable(QStringLiteral("for2_lis")); });
+    connect(ui->Command5, &QPushButton::clicked, this, &Lis06c::for2_lis);
     connect(ui->Command8, &QPushButton::clicked, this, &Lis06c::for2_lis_tot);
     connect(ui->Command1, &QPushButton::clicked, this,
             [this] { startStoreProgram(QStringLiteral("promozioni_Brex.exe"), true); });
@@ -422,6 +424,58 @@ void Lis06c::showCounts(const PackageCounts &c)
     repaint();
 }
 
+void Lis06c::for2_lis()
+{
+    core::WaitCursor wait;
+    RepaintPace pace;
+    PackageImportResult result;
+    const auto show = [this](const PackageImportStep &step) {
+        showPriceListProgress(this, ui->ProgressBar1, ui->artw, step.counter, step.total,
+                              {{ui->codartw, QString::number(step.code)},
+                               {ui->c2w, step.ean},
+                               {ui->c3w, step.description},
+                               {ui->c4w, step.cost},
+                               {ui->c5w, step.vat},
+                               {ui->c6w, step.price}});
+    };
+    PackageImportStep last;
+    const bool done = runWithProgress(ui->ProgressBar1, [&] {
+        result = importPackage(mod().perfil.perdat, mod().perfil.permer, installFolder(), mod().parneg.codcli,
+                               Clock::now(), [&](const PackageImportStep &step) {
+                                   last = step;
+                                   if (pace.due())
+                                       show(step);
+                               });
+        return result.refusal;
+    });
+    if (!done)
+        return;
+    if (last.counter > 0)
+        show(last);
+    for (QWidget *frame : {static_cast<QWidget *>(ui->Frame6), static_cast<QWidget *>(ui->Frame10),
+                           static_cast<QWidget *>(ui->Frame11)})
+        frame->hide();
+    // The list of the new groups, after the commit: a failed import prints nothing.
+    if (!result.newStoreGroups.isEmpty()) {
+        platform::Printer &printer = platform::currentPrinter();
+        for (const QString &line : std::as_const(result.newStoreGroups))
+            printer.printLine(line);
+        if (!printer.endDoc())
+            msgBox(printer.error().text, MsgIcon::Critical);
+    }
+    const QString check = storeProgramFolder() + QStringLiteral("Controllo_Listino_Brex.exe");
+    if (platform::isFile(check)) {
+        const platform::LaunchResult started =
+            platform::launcher().start(check, {}, platform::WindowStyle::MaximizedFocus);
+        if (!started.started)
+            msgBox(started.error, MsgIcon::Critical);
+    }
+    if (!result.newStoreGroups.isEmpty())
+        msgBox(QStringLiteral("ATTENZIONE .... Sono stati creati dei nuovi Gruppi merceologici(in stampa l'elenco), "
+                              "andare nel Menu Tabelle/Gestione Gruppi e Sottogruppi e agganciare il Reparto"),
+               MsgIcon::Information);
+}
+
 void Lis06c::for2_lis_tot()
 {
     // The first price list of the package by name; without one, the file named in the box.
@@ -445,7 +499,7 @@ void Lis06c::for2_lis_tot()
 
 void Lis06c::showFullPass(const PriceListStep &step)
 {
-    showPriceListStep(this, ui->ProgressBar1, ui->cntw, step,
+    showPriceListProgress(this, ui->ProgressBar1, ui->cntw, step.counter, step.total,
                       {{ui->codartw, step.code == 0 ? QString() : QString::number(step.code)},
                        {ui->c2w, step.ean},
                        {ui->c3w, step.description},

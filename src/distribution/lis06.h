@@ -83,6 +83,7 @@ private:
     void for2_ctr();
     void showCounts(const PackageCounts &counts);
     void showHeading(const QString &date); // the closing step
+    void for2_lis();                       // "Prosegui" of ARTICOLI: the package import
     void for2_lis_tot();                   // "Elabora": the full price-list pass
     void showFullPass(const PriceListStep &step);
     void eliminaFile() override;
