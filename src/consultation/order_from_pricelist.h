@@ -36,6 +36,19 @@ struct OrderFromPriceList {
 OrderFromPriceList creo_off(const QString &dbPath, const QString &gridQuery, qint32 year, qint32 currentNumber,
                             const OrderStore &store, const QDate &today);
 
+// The lines of the second consultation's confirmation for the current order `number` of `year`: its header
+// is added when missing (an existing one is left alone); `rowsQuery` reads whole rows of `doppio` with
+// packages in code order. One line per article, from its first row (an article has a row per EAN), numbered
+// after the order's highest line: packages, pieces = packages x pieces per package, the cost as price,
+// amount = packages x pieces per package x cost, the article's own EAN. Every article's packages are cleared.
+struct SelectedLines {
+    bool headerAdded = false;
+    int written = 0;
+    qint32 lastLine = 0;
+};
+SelectedLines writeSelectedArticles(const QString &dbPath, const QString &rowsQuery, qint32 year, qint32 number,
+                                    const OrderStore &store, const QDate &today);
+
 // Packages typed against an article of the management type `gesatt`: when the text is a number (Italian
 // form), `colli` := the number it begins with (decimal point); otherwise nothing changes. An article that is
 // not there, or of another management type, stores nothing: false.
@@ -44,7 +57,9 @@ bool storePackages(const QString &dbPath, qint32 article, const QString &gesatt,
 // Sets the packages of an article to 0 (false when it is not there).
 bool clearPackages(const QString &dbPath, qint32 article);
 
-// The message for an order that could not be numbered.
+// The messages for an order that could not be numbered (the price-list consultation's) and for a confirmation
+// without a current order (the second consultation's).
 QString numeratorMessage();
+QString orderNumeratorMessage();
 
 } // namespace brex::consultation

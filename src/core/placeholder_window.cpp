@@ -45,8 +45,6 @@ const QStringList &placeholderWindowNames()
         // price-list download and import
         QStringLiteral("Trxfat"), QStringLiteral("TrxArt"),
         QStringLiteral("TrxArt2"), QStringLiteral("TrxArt3"),
-        // price-list consultation
-        QStringLiteral("art09"),
         // stock-taking
         QStringLiteral("Trxinvent"), QStringLiteral("Trxinvmet"), QStringLiteral("Trxinvme2"),
         QStringLiteral("acqinvsmo"),

@@ -155,6 +155,17 @@ void RecordGridModel::setEditable(bool editable)
     endResetModel();
 }
 
+void RecordGridModel::setAddingRows(bool adding)
+{
+    if (adding == m_addingRows)
+        return;
+    beginResetModel();
+    m_addingRows = adding;
+    m_pendingRow = -1;
+    m_pending.clear();
+    endResetModel();
+}
+
 void RecordGridModel::setHeading(int column, const QString &heading)
 {
     m_headings.insert(column, heading);
@@ -299,7 +310,7 @@ bool RecordGridModel::removeRows(int row, int count, const QModelIndex &parent)
 
 int RecordGridModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : m_source.rowCount() + (m_editable ? 1 : 0);
+    return parent.isValid() ? 0 : m_source.rowCount() + (m_editable && m_addingRows ? 1 : 0);
 }
 
 int RecordGridModel::columnCount(const QModelIndex &parent) const

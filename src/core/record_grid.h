@@ -73,6 +73,10 @@ public:
 
     void setEditable(bool editable);
     bool isEditable() const { return m_editable; }
+    // Editing mode: whether the new-row line is offered (on by default). A grid over a query that cannot take
+    // rows (a join) edits the rows it shows and offers none.
+    void setAddingRows(bool adding);
+    bool addsRows() const { return m_addingRows; }
     // A heading of the window's own in place of the name the SQL gives (column from 0), until the next query.
     void setHeading(int column, const QString &heading);
     // A locked column is shown but not edited, until the next query.
@@ -112,7 +116,7 @@ public:
 
     // The row being changed (-1 when none) and whether a row is the new-row line.
     int pendingRow() const { return m_pendingRow; }
-    bool isNewRowLine(int row) const { return m_editable && row == m_source.rowCount(); }
+    bool isNewRowLine(int row) const { return m_editable && m_addingRows && row == m_source.rowCount(); }
     // Writes the pending changes of the row being left in one update. True when there was nothing to write or
     // it was written; false when the check refused it (changes kept) or the table refused it (writeFailed(),
     // the row shows what is stored again).
@@ -147,6 +151,7 @@ private:
     QHash<quint64, QString> m_written; // texts a window wrote into cells
 
     bool m_editable = false;
+    bool m_addingRows = true;
     QHash<int, QString> m_headings;
     QList<int> m_locked;
     QHash<int, Qt::Alignment> m_alignments;
