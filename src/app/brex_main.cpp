@@ -10,6 +10,7 @@
 #include "orders/orders_registration.h"
 #include "inventory/inventory_registration.h"
 #include "terminals/readers/readers_registration.h"
+#include "terminals/link/link_registration.h"
 #include "variations/variations_registration.h"
 #include "pricelist/pricelist_registration.h"
 #include "transmission/transmission_registration.h"
@@ -30,6 +31,7 @@ int main(int argc, char *argv[])
     brex::orders::registerWindows();
     brex::inventory::registerWindows();
     brex::readers::registerWindows();
+    brex::link::registerWindows();
     brex::variations::registerWindows();
     brex::pricelist::registerWindows();
     brex::transmission::registerWindows();

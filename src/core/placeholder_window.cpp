@@ -39,7 +39,7 @@ const QStringList &placeholderWindowNames()
     // Grouped by the part of the program each window belongs to.
     static const QStringList names = {
         // terminal link and standard readers
-        QStringLiteral("Ord06"), QStringLiteral("Ord06a"), QStringLiteral("Ord06b"), QStringLiteral("Ord06c"),
+        QStringLiteral("Ord06c"),
         // transmission
         QStringLiteral("trxord2"), QStringLiteral("Trxvar"), QStringLiteral("arc03"),
         // price-list download and import
