@@ -21,6 +21,18 @@ namespace brex::inventory {
 
 namespace {
 
+// A one-reading-per-line layout: the code at 1-13 and the quantity at its columns, in a line of `record`.
+readers::RecordLayout fixedLayout(int record, int quantityColumn, int quantityWidth)
+{
+    readers::RecordLayout l;
+    l.record = record;
+    l.codeColumn = 1;
+    l.codeWidth = 13;
+    l.quantityColumn = quantityColumn;
+    l.quantityWidth = quantityWidth;
+    return l;
+}
+
 // One row of `inventario` as the imports write it (`imballo` is always 1, so pieces equal the count).
 struct CountRow {
     qint32 articolo = 0;
@@ -181,7 +193,7 @@ bool readReadings(const QString &readingsPath, QStringList *lines, QString *why)
 CountLayout telxonCountLayout()
 {
     CountLayout l;
-    l.record = {.record = 17, .codeColumn = 1, .codeWidth = 13, .quantityColumn = 14, .quantityWidth = 4};
+    l.record = fixedLayout(17, 14, 4);
     return l;
 }
 
@@ -189,7 +201,7 @@ CountLayout meteorCountLayout(qint32 codpdv)
 {
     CountLayout l;
     const int quantity = codpdv == kMeteorOrderFileStore ? 47 : 44;
-    l.record = {.record = 57, .codeColumn = 1, .codeWidth = 13, .quantityColumn = quantity, .quantityWidth = 5};
+    l.record = fixedLayout(57, quantity, 5);
     l.skipZero = true;
     return l;
 }
@@ -197,7 +209,7 @@ CountLayout meteorCountLayout(qint32 codpdv)
 CountLayout eacqCountLayout()
 {
     CountLayout l;
-    l.record = {.record = 40, .codeColumn = 1, .codeWidth = 13, .quantityColumn = 36, .quantityWidth = 5};
+    l.record = fixedLayout(40, 36, 5);
     l.normaliseCode = true;
     l.skipZero = true;
     l.articleFromEan = true;
@@ -207,7 +219,7 @@ CountLayout eacqCountLayout()
 CountLayout storeCountLayout()
 {
     CountLayout l;
-    l.record = {.record = 57, .codeColumn = 1, .codeWidth = 13, .quantityColumn = 47, .quantityWidth = 5};
+    l.record = fixedLayout(57, 47, 5);
     l.articles = CountArticles::Store;
     return l;
 }
