@@ -16,6 +16,7 @@
 #include "core/platform/messages.h"
 #include "core/platform/paths.h"
 #include "core/platform/printer_current.h"
+#include "core/platform/window_registry.h"
 #include "core/state/modulo1.h"
 #include "core/values/dates.h"
 #include "core/values/numbers.h"
@@ -23,6 +24,7 @@
 #include "distribution/package_check.h"
 #include "distribution/package_import.h"
 #include "distribution/price_list.h"
+#include "distribution/variation_review.h"
 #include "ui_lis06a.h"
 #include "ui_lis06c.h"
 
@@ -305,7 +307,65 @@ void Lis06File::for2b()
         msgBox(file.error, MsgIcon::Critical);
         return;
     }
-    notYetAvailable(QStringLiteral("for2b"));
+    if (m_kind == Kind::B) {
+        notYetAvailable(QStringLiteral("for2b"));
+        return;
+    }
+    Sqlgri &s = mod().sqlgri;
+    s.sqlsel = QStringLiteral("SELECT * FROM variazioni");
+    s.sqlord = QString();
+    ReviewRun run;
+    run.mainDb = mod().perfil.perdat;
+    run.storeDb = mod().perfil.permer;
+    run.fileWindowsPath = file.windowsPath;
+    run.flgtut = mod().flgtut;
+    // The boxes are repainted a few times a second, not once per record.
+    QElapsedTimer shown;
+    shown.start();
+    ReviewStep last;
+    run.progress = [&](const ReviewStep &step) {
+        if (step.hasArticle)
+            last = step;
+        last.counter = step.counter;
+        last.total = step.total;
+        if (shown.elapsed() >= kRepaintMs || step.counter == step.total) {
+            showReviewStep(last);
+            shown.restart();
+        }
+    };
+    ReviewResult result;
+    ui->artw->setText(QStringLiteral("0"));
+    ui->ProgressBar1->setValue(0);
+    ui->ProgressBar1->show();
+    bool ran = false;
+    {
+        core::WaitCursor wait;
+        ran = core::databaseStep([&] { result = importVariationsForReview(run); });
+    }
+    ui->ProgressBar1->hide();
+    if (!ran)
+        return;
+    if (!result.refusal.isEmpty()) {
+        msgBox(result.refusal, MsgIcon::Critical);
+        return;
+    }
+    showReviewStep(last);
+    msgBox(QStringLiteral("Elaborazione terminata"));
+    close();
+    platform::windows().open(QStringLiteral("art08"));
+}
+
+void Lis06File::showReviewStep(const ReviewStep &step)
+{
+    ui->artw->setText(QString::number(step.counter));
+    ui->c2w->setText(step.ean);
+    ui->c3w->setText(step.description);
+    ui->c4w->setText(step.cost);
+    ui->c5w->setText(step.vat);
+    ui->c6w->setText(step.price);
+    ui->ProgressBar1->setMaximum(int(std::max<qint64>(step.total, 1)));
+    ui->ProgressBar1->setValue(int(std::min(step.counter, step.total)));
+    repaint();
 }
 
 void Lis06File::eliminaFile()

@@ -16,6 +16,7 @@ namespace brex::distribution {
 
 struct PriceListStep;
 struct PackageCounts;
+struct ReviewStep;
 
 // What the three distribution-file windows share: the file list with its "File selezionato" box (yellow from
 // its first focus), the "Importa", "Elimina file" and "Uscita" buttons, and the centring at every activation.
@@ -60,6 +61,7 @@ private:
     void for2_lis();     // price-list import
     void showStep(const PriceListStep &step);
     void for2b();        // variation import
+    void showReviewStep(const ReviewStep &step);
 
     Kind m_kind;
     QString m_pattern;

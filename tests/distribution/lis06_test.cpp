@@ -180,7 +180,7 @@ TEST_F(Lis06, ImportaChecksTheLastRowThenTheFileThenRunsTheImportOfTheKind)
         {"lis06a", "13500", "", "vol", kNoFile},
         {"lis06a", "13500", "listino.txt", "nov", QString()},
         {"lis06a", "13500", "listino.txt", "vol", priceList},
-        {"lis06a", "13500", "LISTINO.TXT", "tpr", variations},
+        {"lis06b", "13500", "LISTINO.TXT", "tpr", variations},
         {"lis06b", "", "", "tpr", kLastRow},
         {"lis06b", "13500", "", "tpr", kNoFile},
         {"lis06b", "13500", "listino.txt", "nov", QString()},

@@ -1,0 +1,347 @@
+// Variation files: the record reader and the fields both imports take, and the import for review into
+// variazioni (store prices, margins, groups, the save rule, rows per EAN), with lis06a's end that opens the
+// browser, and failures that keep the old rows and the file.
+
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTableView>
+
+#include "core/db/dbtypes.h"
+#include "core/db/open_source.h"
+#include "core/values/textfile.h"
+#include "distribution/variation_record.h"
+#include "distribution/variation_review.h"
+#include "distribution_fixture.h"
+
+namespace brex::distribution {
+namespace {
+
+using namespace brex::distribution::test;
+using platform::windows;
+
+struct Rec {
+    QString code = QStringLiteral("00000000000042");
+    QString ean = QStringLiteral("8000000000010");
+    QString description = QStringLiteral("ACQUA MINERALE");
+    QString variation = QStringLiteral("01");
+    QString price = QStringLiteral("00001100"); // 11,00
+    QString cost = QStringLiteral("00000800");
+    QString group = QStringLiteral("000000000012");
+    QString pack = QStringLiteral("00006");
+    QString size = QStringLiteral("000500");
+    QString unit = QStringLiteral("PZ");
+    QString vat = QStringLiteral("22");
+    int length = kTravarLength;
+};
+
+QString line(const Rec &r)
+{
+    QString s(kTravarLength, u' ');
+    auto put = [&s](int col, int width, const QString &v) { s.replace(col - 1, width, v.leftJustified(width).left(width)); };
+    put(7, 2, r.variation);
+    put(17, 14, r.code);
+    put(31, 13, r.ean);
+    put(44, 30, r.description);
+    put(74, 6, r.size);
+    put(88, 2, r.unit);
+    put(90, 2, r.vat);
+    put(158, 12, r.group);
+    put(171, 8, r.price);
+    put(179, 8, r.cost);
+    put(207, 5, r.pack);
+    put(219, 4, QStringLiteral("0007"));
+    return s.left(r.length);
+}
+
+QByteArray crlf(const QStringList &lines)
+{
+    QByteArray out;
+    for (const QString &l : lines)
+        out += toWin1252(l) + "\r\n";
+    return out;
+}
+
+class VariationReview : public DistributionTest {
+protected:
+    void SetUp() override
+    {
+        DistributionTest::SetUp();
+        brex::test::addRow(kDb, QStringLiteral("gruppi"), {{"codice", 12}, {"descrizione", "BEVANDE GASSATE E NON GASSATE"}, {"reparto", 3}});
+    }
+    void storePrice(const QString &ean, int code, const QVariant &price, double cost)
+    {
+        brex::test::addRow(kStoreDb, QStringLiteral("codean"), {{"eanare", ean}, {"codare", code}});
+        brex::test::addRow(kStoreDb, QStringLiteral("listi01"), {{"codart", code}, {"przpub", price}, {"cosiva", cost}});
+    }
+    ReviewResult run(const QStringList &lines, const QString &flgtut = QStringLiteral("S"))
+    {
+        putFile(QStringLiteral("vara01.txt"), crlf(lines));
+        ReviewRun r;
+        r.mainDb = kDb;
+        r.storeDb = kStoreDb;
+        r.fileWindowsPath = QStringLiteral("C:\\Brex\\vara01.txt");
+        r.flgtut = flgtut;
+        r.progress = [this](const ReviewStep &s) {
+            m_last = s;
+            if (m_failAt && s.counter == m_failAt)
+                throw db::DbError(QStringLiteral("guasto di prova"));
+        };
+        return importVariationsForReview(r);
+    }
+    static QVariant row(const QString &ean, const char *field)
+    {
+        return value(kDb, QStringLiteral("SELECT * FROM variazioni WHERE ea1art = '%1'").arg(ean), QLatin1String(field));
+    }
+    static int rows() { return count(kDb, QStringLiteral("SELECT * FROM variazioni")); }
+    bool fileThere() const { return QFile::exists(hostPath(QStringLiteral("c/Brex/vara01.txt"))); }
+
+    ReviewStep m_last;
+    qint64 m_failAt = 0;
+};
+
+TEST_F(VariationReview, TheReaderKeepsRecordsOfTheirLengthsAndCutsALongLastLine)
+{
+    struct Case {
+        const char *what;
+        QByteArray bytes;
+        QStringList codes; // article codes of the records, in slot order ("0" for a skipped one)
+    };
+    auto rec = [](int code, int length = kTravarLength) {
+        Rec r;
+        r.code = QStringLiteral("%1").arg(code, 14, 10, QLatin1Char('0'));
+        r.length = length;
+        return line(r);
+    };
+    const Case cases[] = {
+        {"393 and 121 kept", crlf({rec(1), rec(2, 121)}), {"1", "2"}},
+        {"392 and 394 dropped", crlf({rec(1).left(392), rec(2) + u'X', rec(3)}), {"3"}},
+        {"LF only", toWin1252(rec(1) + u'\n' + rec(2) + u'\n' + rec(3) + u'\n'), {"1", "2", "3"}},
+        {"CR LF with a trailer", crlf({rec(1), rec(2), rec(3), QString(400, u'9')}), {"2147483647", "0", "3"}}, // a code beyond the range is clamped
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        putFile(QStringLiteral("vara01.txt"), c.bytes);
+        const RecordFile file = readRecords(QStringLiteral("C:\\Brex\\vara01.txt"), travarLayout());
+        QStringList codes;
+        for (const QString &r : file.records)
+            codes << QString::number(travarValues(r).code);
+        EXPECT_EQ(codes, c.codes);
+    }
+}
+
+TEST_F(VariationReview, FieldValuesOfARecord)
+{
+    struct Case {
+        const char *code;
+        qint32 expected;
+    };
+    for (const Case &c : {Case{"              ", 0}, Case{"00000000000000", 0}, Case{"0000000000012A", 0},
+                          Case{"00000000000077", 77}}) {
+        Rec r;
+        r.code = QLatin1String(c.code);
+        EXPECT_EQ(travarValues(line(r)).code, c.expected) << c.code;
+    }
+    Rec r;
+    r.ean = QStringLiteral("123");
+    r.vat = QStringLiteral("4 ");
+    const TravarValues v = travarValues(line(r));
+    EXPECT_EQ(v.ean, "0000000000123");
+    EXPECT_EQ(v.vat, "04");
+    EXPECT_EQ(v.price, Currency::fromDouble(11));
+    r.ean = QStringLiteral("80000000000AB");
+    EXPECT_EQ(travarValues(line(r)).ean, "0000000000000");
+    // A short record has no price, cost, pack, group or department.
+    r.length = kTravarShortLength;
+    const QString shortRecord = line(r);
+    const TravarValues s = travarValues(shortRecord);
+    EXPECT_FALSE(s.price);
+    EXPECT_FALSE(s.cost);
+    for (Travar f : {Travar::PublicPrice, Travar::Cost, Travar::Pack, Travar::Group, Travar::Department})
+        EXPECT_EQ(travarField(shortRecord, f), "");
+}
+
+TEST_F(VariationReview, TheStorePriceGivesTheOldPriceCostChangeAndMargins)
+{
+    storePrice(QStringLiteral("8000000000010"), 500, 10.0, 800);
+    const ReviewResult r = run({line(Rec{})}, QStringLiteral("N"));
+    EXPECT_EQ(r.saved, 1);
+    EXPECT_EQ(r.counter, 5000);
+    EXPECT_EQ(row(QStringLiteral("8000000000010"), "przart"), 8.0);
+    EXPECT_EQ(row(QStringLiteral("8000000000010"), "przvec"), 10.0);
+    EXPECT_EQ(row(QStringLiteral("8000000000010"), "perc"), 10.0);
+    EXPECT_EQ(row(QStringLiteral("8000000000010"), "margv"), 20.0);
+    EXPECT_EQ(row(QStringLiteral("8000000000010"), "margn"), 27.27);
+    EXPECT_EQ(row(QStringLiteral("8000000000010"), "sel"), "X");
+    struct Case {
+        const char *field;
+        QVariant expected;
+    };
+    const Case cases[] = {{"codart", 42}, {"ivart", "22"}, {"imbart", 6.0}, {"desart", QStringLiteral("ACQUA MINERALE").leftJustified(30)},
+                          {"desgru", "BEVANDE GASSATE E NO"}, {"tipges", "M"}, {"tipart", 1.0}, {"colli", QVariant()},
+                          {"umart", "PZ"}, {"codrep", 3}, {"pezzatura", 500}, {"przpub", 11.0}, {"codvar", 1},
+                          {"codgru", 12}};
+    for (const Case &c : cases)
+        EXPECT_EQ(row(QStringLiteral("8000000000010"), c.field), c.expected) << c.field;
+    EXPECT_FALSE(fileThere());
+}
+
+TEST_F(VariationReview, TheSaveRuleAndUnknownArticles)
+{
+    storePrice(QStringLiteral("8000000000020"), 600, 11.0, 800); // already at the new price
+    struct Case {
+        const char *flgtut;
+        QStringList saved;
+    };
+    Rec unknown;
+    Rec same;
+    same.ean = QStringLiteral("8000000000020");
+    Rec noCost;
+    noCost.ean = QStringLiteral("8000000000030");
+    noCost.cost = QStringLiteral("00000000");
+    Rec noPrice;
+    noPrice.ean = QStringLiteral("8000000000040");
+    noPrice.length = kTravarShortLength;
+    const Case cases[] = {
+        {"N", {"8000000000010", "8000000000030"}},
+        {"S", {"8000000000010", "8000000000020", "8000000000030", "8000000000040"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.flgtut);
+        run({line(unknown), line(same), line(noCost), line(noPrice)}, QLatin1String(c.flgtut));
+        QStringList saved;
+        const db::DataSource all = db::openSource(kDb, QStringLiteral("SELECT * FROM variazioni ORDER BY ea1art"));
+        for (int i = 0; i < all.rowCount(); ++i)
+            saved << all.value(i, QStringLiteral("ea1art")).toString();
+        EXPECT_EQ(saved, c.saved);
+    }
+    EXPECT_EQ(row(QStringLiteral("8000000000010"), "przvec"), 0.0);
+    EXPECT_EQ(row(QStringLiteral("8000000000010"), "margv"), 0.0);
+    EXPECT_EQ(row(QStringLiteral("8000000000010"), "margn"), 0.0);
+    EXPECT_FALSE(row(QStringLiteral("8000000000010"), "perc").isValid());
+    EXPECT_EQ(row(QStringLiteral("8000000000030"), "przart"), 0.01);
+    EXPECT_EQ(row(QStringLiteral("8000000000040"), "przpub"), 0.0);
+    EXPECT_FALSE(row(QStringLiteral("8000000000040"), "imbart").isValid());
+    EXPECT_EQ(row(QStringLiteral("8000000000040"), "przart"), 0.01);
+}
+
+TEST_F(VariationReview, GroupsGiveTheDepartment)
+{
+    brex::test::addRow(kDb, QStringLiteral("gruppi"), {{"codice", 13}, {"descrizione", "PASTA"}, {"reparto", 0}});
+    brex::test::addRow(kDb, QStringLiteral("gruppi"), {{"codice", 14}, {"descrizione", "RISO"}});
+    struct Case {
+        const char *group;
+        int department;
+        const char *description;
+    };
+    const Case cases[] = {
+        {"000000000099", 1, "."}, {"000000000013", 1, "PASTA"}, {"000000000014", 1, "."}, {"000000000012", 3, "BEVANDE GASSATE E NO"},
+    };
+    QStringList lines;
+    int i = 0;
+    for (const Case &c : cases) {
+        Rec r;
+        r.group = QLatin1String(c.group);
+        r.ean = QStringLiteral("800000000001%1").arg(i++);
+        lines << line(r);
+    }
+    run(lines);
+    i = 0;
+    for (const Case &c : cases) {
+        const QString ean = QStringLiteral("800000000001%1").arg(i++);
+        EXPECT_EQ(row(ean, "codrep"), c.department) << c.group;
+        EXPECT_EQ(row(ean, "desgru"), c.description) << c.group;
+    }
+}
+
+TEST_F(VariationReview, RecordsOfOneEan)
+{
+    storePrice(QStringLiteral("8000000000020"), 600, 11.0, 800);
+    Rec first;
+    Rec second;
+    second.description = QStringLiteral("ACQUA FRIZZANTE");
+    Rec notSaved; // at the store's price: not kept with "Solo Articoli Variati"
+    notSaved.ean = QStringLiteral("8000000000020");
+    Rec after = notSaved;
+    after.price = QStringLiteral("00001200");
+    Rec deleting;
+    deleting.ean = QStringLiteral("8000000000030");
+    deleting.variation = QStringLiteral("10");
+    Rec deletingAgain = deleting;
+    deletingAgain.variation = QStringLiteral("15");
+    deletingAgain.description = QStringLiteral("ALTRO");
+    run({line(first), line(second), line(notSaved), line(after), line(deleting), line(deletingAgain)},
+        QStringLiteral("N"));
+    EXPECT_EQ(rows(), 3);
+    EXPECT_EQ(row(QStringLiteral("8000000000010"), "desart").toString().trimmed(), "ACQUA FRIZZANTE");
+    EXPECT_EQ(row(QStringLiteral("8000000000020"), "przpub"), 12.0);
+    EXPECT_EQ(row(QStringLiteral("8000000000030"), "codvar"), 10);
+    EXPECT_EQ(row(QStringLiteral("8000000000030"), "desart").toString().trimmed(), "ACQUA MINERALE");
+}
+
+TEST_F(VariationReview, FailuresKeepTheOldRowsAndTheFile)
+{
+    brex::test::addRow(kDb, QStringLiteral("variazioni"), {{"codart", 1}, {"ea1art", "8000000000001"}, {"sel", "X"}});
+    m_failAt = 2;
+    EXPECT_THROW(run({line(Rec{}), line(Rec{})}), db::DbError);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_TRUE(fileThere());
+
+    m_failAt = 0;
+    QFile::remove(hostPath(QStringLiteral("c/merca/dati.mdb")));
+    const ReviewResult r = run({line(Rec{})});
+    EXPECT_EQ(r.refusal, "Archivio Merca non esiste");
+    EXPECT_EQ(rows(), 1);
+    EXPECT_TRUE(fileThere());
+}
+
+class Lis06aVariations : public VariationReview {
+protected:
+    void importa(const QStringList &lines)
+    {
+        putFile(QStringLiteral("vara01.txt"), crlf(lines));
+        QWidget *w = windows().open(QStringLiteral("lis06a"));
+        ASSERT_NE(w, nullptr);
+        child<QLineEdit>(w, "numfatw")->setText(QStringLiteral("vara01.txt"));
+        child<QRadioButton>(w, "tpr")->setChecked(true);
+        m_counter = child<QLineEdit>(w, "artw");
+        child<QPushButton>(w, "Command4")->click();
+        settle();
+    }
+    QPointer<QLineEdit> m_counter;
+};
+
+TEST_F(Lis06aVariations, TheEndDeletesTheFileSaysSoAndOpensTheBrowser)
+{
+    mod().parneg.lisatt = QStringLiteral("01");
+    mod().parneg.gesatt = QStringLiteral("M");
+    for (const bool empty : {false, true}) {
+        SCOPED_TRACE(empty);
+        messages().clear();
+        windows().reset();
+        importa(empty ? QStringList{QStringLiteral("RIGA CORTA")} : QStringList{line(Rec{})});
+        EXPECT_EQ(rows(), empty ? 0 : 1);
+        EXPECT_FALSE(fileThere());
+        ASSERT_EQ(messages().texts(), QStringList{"Elaborazione terminata"});
+        EXPECT_EQ(messages().records().first().icon, platform::MsgIcon::None);
+        EXPECT_FALSE(windows().isOpen(QStringLiteral("lis06a")));
+        QWidget *browser = windows().find(QStringLiteral("art08"));
+        ASSERT_NE(browser, nullptr);
+        EXPECT_EQ(browser->findChild<QTableView *>(QStringLiteral("flex1"))->model()->rowCount(), empty ? 0 : 1);
+    }
+}
+
+TEST_F(Lis06aVariations, AMissingStoreDatabaseChangesNothing)
+{
+    QFile::remove(hostPath(QStringLiteral("c/merca/dati.mdb")));
+    importa({line(Rec{})});
+    EXPECT_EQ(messages().texts(), QStringList{"Archivio Merca non esiste"});
+    EXPECT_EQ(messages().records().first().icon, platform::MsgIcon::Critical);
+    EXPECT_TRUE(fileThere());
+    EXPECT_TRUE(windows().isOpen(QStringLiteral("lis06a")));
+    EXPECT_FALSE(windows().isOpen(QStringLiteral("art08")));
+}
+
+} // namespace
+} // namespace brex::distribution
