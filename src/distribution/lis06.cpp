@@ -300,6 +300,13 @@ void Lis06File::showStep(const PriceListStep &step)
                        {ui->c6w, step.package}});
 }
 
+void Lis06File::showReviewStep(const ReviewStep &step)
+{
+    showPriceListProgress(this, ui->ProgressBar1, ui->artw, step.counter, step.total,
+                      {{ui->c2w, step.ean}, {ui->c3w, step.description}, {ui->c4w, step.cost}, {ui->c5w, step.vat},
+                       {ui->c6w, step.price}});
+}
+
 void Lis06File::for2b()
 {
     const ChosenFile file = chosenFile(ui->numfatw->text());
@@ -353,19 +360,6 @@ void Lis06File::for2b()
     msgBox(QStringLiteral("Elaborazione terminata"));
     close();
     platform::windows().open(QStringLiteral("art08"));
-}
-
-void Lis06File::showReviewStep(const ReviewStep &step)
-{
-    ui->artw->setText(QString::number(step.counter));
-    ui->c2w->setText(step.ean);
-    ui->c3w->setText(step.description);
-    ui->c4w->setText(step.cost);
-    ui->c5w->setText(step.vat);
-    ui->c6w->setText(step.price);
-    ui->ProgressBar1->setMaximum(int(std::max<qint64>(step.total, 1)));
-    ui->ProgressBar1->setValue(int(std::min(step.counter, step.total)));
-    repaint();
 }
 
 void Lis06File::eliminaFile()
