@@ -45,9 +45,6 @@ const QStringList &placeholderWindowNames()
         // price-list download and import
         QStringLiteral("Trxfat"), QStringLiteral("TrxArt"),
         QStringLiteral("TrxArt2"), QStringLiteral("TrxArt3"),
-        // create-or-append readers and Telxon
-        QStringLiteral("trxdl764"),
-        QStringLiteral("sorvel"), QStringLiteral("Trxtelex"),
     };
     return names;
 }

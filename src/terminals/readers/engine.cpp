@@ -110,7 +110,9 @@ void writeLine(db::BulkInsert &rows, RunContext &run, const Reading &reading, co
     ++run.lastLine;
     const double pieces = a.pack * reading.quantity;
     const LineRule &rule = run.profile.line;
-    const QDate date = rule.todayAsLineDate ? run.request.now.date() : run.date;
+    const db::Value date = rule.noLineDate        ? db::Value()
+                           : rule.todayAsLineDate ? db::Value(run.request.now.date())
+                                                  : db::Value(run.date);
     // bflag1 carries the article's type only where the terminal's orders are split by it.
     const db::Value type = rule.articleType ? db::Value(toInt16(fieldNumber(a.type))) : db::Value();
     db::Value group;
@@ -271,7 +273,8 @@ RunResult runReader(const Profile &profile, const RunRequest &request, platform:
     // Every appended reading gives a line, placeholder or not, so the order shows what was read.
     const bool placeholders = append || profile.line.placeholders;
     const bool keepsCode = !append && profile.line.placeholderKeepsCode;
-    const bool keepFile = profile.end.outsideStoreKeeps && request.codpdv == kOutsideProgramStore;
+    const bool keepFile =
+        profile.end.keepReadings || (profile.end.outsideStoreKeeps && request.codpdv == kOutsideProgramStore);
 
     NotFound notFound;
     const EntryContext entryContext{request.stpnot};
@@ -324,8 +327,13 @@ RunResult runReader(const Profile &profile, const RunRequest &request, platform:
                     continue;
                 const bool found = lookup.outcome == Outcome::Found;
                 if (found || placeholders) {
-                    const Article article =
+                    Article article =
                         found ? lookup.article : placeholderArticle(keepsCode ? lookup.articleCode : kPlaceholderCode);
+                    if (found && profile.line.promotions) {
+                        const Currency promotion = tables.promotionPrice(lookup.lineEan, date);
+                        if (promotion != Currency())
+                            article.price = promotion;
+                    }
                     if (target)
                         target->add(reading.quantity, article, lookup.lineEan);
                     else if (!(found && profile.line.skipZeroQuantity && reading.quantity == 0))
@@ -347,7 +355,8 @@ RunResult runReader(const Profile &profile, const RunRequest &request, platform:
         if (profile.finish && !append)
             profile.finish(run);
         result.lastLine = run.lastLine;
-        if (keepFile)
+        // A file another program took meanwhile leaves nothing to remove, where the terminal allows it.
+        if (keepFile || (profile.end.goneIsFine && !platform::isFile(request.readingsPath)))
             tr.commit();
         else
             commitSettingFileAside(tr, database, request.readingsPath);
@@ -362,9 +371,11 @@ RunResult runReader(const Profile &profile, const RunRequest &request, platform:
         removeCompanions(request.disco, append ? ar.companions : profile.end.companions);
 
     // Listed once the order is stored: a printer or disk failure never costs the order.
-    if (profile.notFoundFile)
-        writeNotFoundFile(profile.notFoundFolder, request.now, notFound.fileLines, &result.notFoundPath,
-                          &result.fileError);
+    if (profile.notFoundFile) {
+        if (profile.notFoundFileWhenEmpty || !notFound.fileLines.isEmpty())
+            writeNotFoundFile(request.notFoundFolder.isEmpty() ? profile.notFoundFolder : request.notFoundFolder,
+                              request.now, notFound.fileLines, &result.notFoundPath, &result.fileError);
+    }
     else
         printEntries(printer, notFound.printed, &result.printError);
     return result;

@@ -62,6 +62,8 @@ struct LineRule {
     bool placeholderKeepsCode = false;
     bool groupDescription = false; // desgru: the article's group description
     bool headerSite = false;       // codsede and dscsede of the header: the current delivery site
+    bool noLineDate = false;       // bdator is left empty
+    bool promotions = false;       // the price of a found article: its promotion of the order date, if any
 };
 
 // What happens to the readings file once the order is stored.
@@ -71,6 +73,8 @@ struct EndRule {
     QString companions;
     // The store whose readings are an outside program's data file: its file is kept and nothing is removed.
     bool outsideStoreKeeps = false;
+    bool keepReadings = false; // the file is the terminal's own and stays where it is
+    bool goneIsFine = false;   // a file gone by the end of the run (another program took it) is no failure
 };
 
 // "Aggiunge a Ordine": how the window whose "Ultimo ordine" can be ticked reads and looks up its readings when
@@ -116,7 +120,8 @@ struct Profile {
     LookupFn lookup = nullptr;
     EntryFn notFound = nullptr;
     bool notFoundFile = false; // the entries go to the not-found file instead of the printer
-    QString notFoundFolder;    // its folder
+    QString notFoundFolder;    // its folder (the request may name another)
+    bool notFoundFileWhenEmpty = true; // the file is made (empty) also when every reading was found
     ProgressRule progress;
     LineRule line;
     EndRule end;
@@ -152,6 +157,7 @@ struct RunRequest {
     QString disco;        // the program drive, for the files removed with the readings
     qint32 codpdv = 0;    // the store code (layouts and files of particular stores)
     QString storeDb;      // the store program's database (`permer`), only read
+    QString notFoundFolder; // where the not-found file goes, when not the profile's folder
     qint32 codcli = 0;
     QString dsccli;
     QString lisatt;

@@ -176,6 +176,23 @@ QString Tables::storeDescription(const QString &ean)
     }
 }
 
+Currency Tables::promotionPrice(const QString &ean, const QDate &day)
+{
+    const db::DataSource rows = db::openSource(
+        m_dbPath, QStringLiteral("SELECT [dalarp],[allarp],[przarp] FROM promozioni where eanarp = ") + db::sqlText(ean)
+                      + QStringLiteral(" ORDER BY rowid"));
+    for (int row = 0; row < rows.rowCount(); ++row) {
+        const db::Value from = rows.value(row, 0);
+        const db::Value to = rows.value(row, 1);
+        if (db::isNull(from) || db::isNull(to))
+            continue;
+        // Whole dates: a promotion across a month's end holds every day of it.
+        if (from.toDateTime().date() <= day && day <= to.toDateTime().date())
+            return db::toCurrency(rows.value(row, 2));
+    }
+    return {};
+}
+
 std::optional<Article> Tables::article(qint64 code)
 {
     if (code <= 0 || code > std::numeric_limits<qint32>::max() || !m_articles.find(code))
@@ -326,11 +343,12 @@ InternalCode internalCode(const QString &code13)
     return c;
 }
 
-Lookup normalised(Tables &tables, const Reading &reading)
+namespace {
+
+Lookup normalisedChain(Tables &tables, const QString &code)
 {
     Lookup l;
-    const QString code13 = fitLeft(reading.code, 13);
-    const InternalCode c = internalCode(code13);
+    const InternalCode c = internalCode(code);
     l.code = c.normalised;
     bool anyDigit = false;
     for (QChar ch : c.normalised)
@@ -348,10 +366,22 @@ Lookup normalised(Tables &tables, const Reading &reading)
         }
     } else if (const auto byEan = tables.articleOfEan(l.code)) {
         l.articleCode = *byEan;
-        l.lineEan = l.code;
+        l.lineEan = fitLeft(l.code, 13);
     }
     settle(tables, l);
     return l;
+}
+
+} // namespace
+
+Lookup normalised(Tables &tables, const Reading &reading)
+{
+    return normalisedChain(tables, fitLeft(reading.code, 13));
+}
+
+Lookup normalisedAsRead(Tables &tables, const Reading &reading)
+{
+    return normalisedChain(tables, reading.code.left(13));
 }
 
 namespace {
@@ -485,6 +515,34 @@ Lookup cipherLab8001(Tables &tables, const Reading &reading)
         useEan(tables, l, *e);
     }
     settle(tables, l);
+    return l;
+}
+
+Lookup headTail(Tables &tables, const Reading &reading)
+{
+    Lookup l;
+    l.code = fitLeft(reading.code, 13);
+    l.lineEan = l.code;
+    if (namesNothing(l.code)) {
+        l.outcome = Outcome::NoCode;
+        return l;
+    }
+    if (const auto byEan = tables.articleOfEan(l.code)) {
+        l.articleCode = *byEan;
+        settle(tables, l);
+        return l;
+    }
+    const qint64 head = wholeValue(l.code.left(8));
+    const qint64 tail = wholeValue(l.code.mid(8, 5));
+    if (head != 0 || tail <= 0) {
+        // Not an internal code either: not found, never taken for some article of a fixed code.
+        l.outcome = Outcome::NoCode;
+        return l;
+    }
+    l.articleCode = tail;
+    settle(tables, l);
+    if (l.outcome == Outcome::Found)
+        l.lineEan = fitLeft(l.article.ownEan, 13);
     return l;
 }
 

@@ -55,6 +55,9 @@ public:
     void openStoreProgram(const QString &windowsPath);
     // `desart` of the store program's EAN row (empty when there is none or no database).
     QString storeDescription(const QString &ean);
+    // The promotional price of an EAN on a day: the first of its `promozioni` rows (in stored order) whose
+    // dates hold the day, both ends included (a row without both dates never does); 0 when none does.
+    Currency promotionPrice(const QString &ean, const QDate &day);
 
 private:
     QString m_dbPath;
@@ -107,6 +110,9 @@ struct InternalCode {
 };
 InternalCode internalCode(const QString &code13);
 Lookup normalised(Tables &tables, const Reading &reading);
+// The same on the code as read, not filled to 13 characters first: a code without blank stays as long as it
+// is (an 8-character EAN is sought as those 8 characters).
+Lookup normalisedAsRead(Tables &tables, const Reading &reading);
 
 // The code of a terminal that says which fields are article codes: an article code's first EAN becomes the
 // code; an EAN is looked up in the map, then as the article code of its first 12 digits, then of its whole
@@ -153,5 +159,10 @@ Lookup cipherLab8000Append(Tables &tables, const Reading &reading);
 // CipherLab 8001: the code, a number, made 13 digits; the EAN map by that EAN, and only when it is absent the
 // first EAN containing its first 12 digits (a whole shifted code could be another article's).
 Lookup cipherLab8001(Tables &tables, const Reading &reading);
+
+// Telxon: the 13 characters as read in the EAN map; otherwise, when its first 8 read as 0 and its last 5 as
+// more, those 5 are an internal article code whose own EAN (`ea1art`) becomes the line's. Anything else is
+// not found (the line EAN of a placeholder is the code as read).
+Lookup headTail(Tables &tables, const Reading &reading);
 
 } // namespace brex::readers

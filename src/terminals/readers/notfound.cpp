@@ -139,6 +139,11 @@ void entryWholeLine(const Reading &reading, const Lookup &, const EntryContext &
     notFound.printed.append({{Font::Current, QStringLiteral(" Articolo non Trovato ") + reading.record, true}});
 }
 
+void entryRecordLine(const Reading &reading, const Lookup &, const EntryContext &, NotFound &notFound)
+{
+    notFound.fileLines.append(reading.record);
+}
+
 void entryNone(const Reading &, const Lookup &, const EntryContext &, NotFound &)
 {
 }

@@ -101,6 +101,9 @@ void entryCurrentFont(const Reading &reading, const Lookup &lookup, const EntryC
 // One line, in the printer's current font: " Articolo non Trovato " and the line's record as read.
 void entryWholeLine(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound);
 
+// A line of the not-found file, always: the reading's record as read.
+void entryRecordLine(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound);
+
 // Nothing listed: the order's placeholder line shows the reading.
 void entryNone(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound);
 

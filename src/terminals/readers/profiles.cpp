@@ -396,4 +396,62 @@ const Profile &cipherLab8001Profile()
     return p;
 }
 
+const Profile &dl764Profile()
+{
+    static const Profile p = [] {
+        Profile d = createOrAppend("trxdl764", "Trasferimento Dati Datalogic 764",
+                                   "Programma di acquisizione Dati da terminalino Datalogic 764");
+        d.file = {QStringLiteral("\\foltains\\"), QStringLiteral("dati.dat")};
+        d.parse = parseBars;
+        d.lookup = normalisedAsRead;
+        d.notFound = entryCurrentFont;
+        d.end.goneIsFine = true;
+        return d;
+    }();
+    return p;
+}
+
+const Profile &sorvelProfile()
+{
+    static const Profile p = [] {
+        Profile s = createOrAppend("sorvel", "Trasferimento Dati  Sorvel",
+                                   "Programma di acquisizione Dati da terminalino Datalogic 764");
+        s.file = {QStringLiteral("\\ordini\\"), QStringLiteral("ordine.txt")};
+        s.layout = {.record = 40, .codeColumn = 1, .codeWidth = 13, .quantityColumn = 14, .quantityWidth = 5,
+                    .zeroIsOne = true};
+        s.parse = parseFixed;
+        s.lookup = normalisedAsRead;
+        s.notFound = entryCurrentFont;
+        return s;
+    }();
+    return p;
+}
+
+QString telxonReadingsName(const QString &pretlx, const QString &codfat)
+{
+    if (codfat.trimmed().isEmpty())
+        return {};
+    for (const char *bad : {"\\", "/", ":", ".."})
+        if (codfat.contains(QLatin1String(bad)))
+            return {};
+    return pretlx + QStringLiteral("00") + fitLeft(codfat, 3) + QStringLiteral(".DAT");
+}
+
+const Profile &telxonProfile()
+{
+    static const Profile p{
+        .window = QStringLiteral("Trxtelex"),
+        .layout = {.record = 17, .codeColumn = 1, .codeWidth = 13, .quantityColumn = 14, .quantityWidth = 4},
+        .parse = parseFixed,
+        .lookup = headTail,
+        .notFound = entryRecordLine,
+        .notFoundFile = true,
+        .notFoundFileWhenEmpty = false,
+        .progress = kThousandOverLines,
+        .line = {.placeholders = true, .noLineDate = true, .promotions = true},
+        .end = {.keepReadings = true},
+    };
+    return p;
+}
+
 } // namespace brex::readers

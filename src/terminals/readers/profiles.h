@@ -23,6 +23,14 @@ const Profile &meteorProfile();      // trxmete2, key ECO486 otherwise
 const Profile &wceProfile();         // trxwce, key DLWCE
 const Profile &cipherLab8000Profile(); // trxc8000, key C8000
 const Profile &cipherLab8001Profile(); // trxc8001, key C8001
+const Profile &dl764Profile();       // trxdl764, key DL764
+const Profile &sorvelProfile();      // sorvel, key SORVEL
+const Profile &telxonProfile();      // Trxtelex, from the menu
+
+// The Telxon readings file's name: the prefix, "00", the store code (`codfat`) in 3 characters, ".DAT"; a name
+// relative to the install folder. Empty when the store code is empty or could lead elsewhere ("\\", "/", ":",
+// "..").
+QString telxonReadingsName(const QString &pretlx, const QString &codfat);
 
 // The store whose Meteor terminal writes its readings in the layout of the Meteor article file.
 inline constexpr qint32 kMeteorArticleLayoutStore = 809;

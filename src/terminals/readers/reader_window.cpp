@@ -164,19 +164,15 @@ void ReaderWindow::Command2_Click()
     runReadings(true);
 }
 
-void ReaderWindow::runReadings(bool append)
+RunRequest windowRequest(const QString &readingsPath, const QString &dateText, const QString &numberText)
 {
-    Modulo1 &m = mod();
-    QPushButton *button = append ? ui->Command2 : ui->Command1;
+    const Modulo1 &m = mod();
     RunRequest request;
     request.dbPath = m.perfil.perdat2.isEmpty() ? m.perfil.perdat : m.perfil.perdat2;
-    request.readingsPath = m_readings;
+    request.readingsPath = readingsPath;
     request.year = m.ordatt.annatt;
-    request.dateText = ui->datorw->text();
-    request.numberText = ui->numerow->text();
-    request.firstFree = ui->Check2->isChecked();
-    request.append = append;
-    request.target = toInt32(leadingNumber(ui->numulw->text()));
+    request.dateText = dateText;
+    request.numberText = numberText;
     request.disco = m.perfil.disco;
     request.codpdv = m.parneg.codpdv;
     request.storeDb = m.perfil.permer;
@@ -187,43 +183,41 @@ void ReaderWindow::runReadings(bool append)
     request.lisatt = orders::fixedText(m.parneg.lisatt);
     request.stpnot = m.parneg.stpnot;
     request.now = Clock::now();
+    return request;
+}
 
-    ui->ProgressBar1->setValue(0);
-    ui->ProgressBar1->show();
-    button->hide();
-    RunResult result;
-    {
-        core::WaitCursor wait;
-        result = runReader(m_profile, request, platform::currentPrinter(), [this](int value) {
-            ui->ProgressBar1->setValue(value);
-            ui->ProgressBar1->repaint();
-        });
-    }
-    if (result.status != RunResult::Status::Done) {
-        switch (result.status) {
-        case RunResult::Status::DateMissing:
-            msgBox(QLatin1String(kDateMissingText));
-            break;
-        case RunResult::Status::NumberMissing:
-            msgBox(QLatin1String(kNumberMissingText));
-            break;
-        case RunResult::Status::NoOrderToAddTo:
-            msgBox(noOrderToAddToText(), MsgIcon::Critical);
-            break;
-        case RunResult::Status::OrderSent:
-            msgBox(orderSentText(), MsgIcon::Critical);
-            break;
-        default:
-            msgBox(result.error, MsgIcon::Critical);
-            break;
-        }
-        // Nothing was written and the file is in place: the user may correct the date and try again.
-        ui->ProgressBar1->hide();
-        button->show();
-        return;
-    }
+RunResult runInWindow(const Profile &profile, const RunRequest &request, QProgressBar *bar)
+{
+    bar->setValue(0);
+    bar->show();
+    core::WaitCursor wait;
+    return runReader(profile, request, platform::currentPrinter(), [bar](int value) {
+        bar->setValue(value);
+        bar->repaint();
+    });
+}
 
-    ui->Text1->setText(QStringLiteral(" File Terminato....."));
+bool showRunOutcome(const RunResult &result)
+{
+    switch (result.status) {
+    case RunResult::Status::Done:
+        break;
+    case RunResult::Status::DateMissing:
+        msgBox(QLatin1String(kDateMissingText));
+        return false;
+    case RunResult::Status::NumberMissing:
+        msgBox(QLatin1String(kNumberMissingText));
+        return false;
+    case RunResult::Status::NoOrderToAddTo:
+        msgBox(noOrderToAddToText(), MsgIcon::Critical);
+        return false;
+    case RunResult::Status::OrderSent:
+        msgBox(orderSentText(), MsgIcon::Critical);
+        return false;
+    case RunResult::Status::Failed:
+        msgBox(result.error, MsgIcon::Critical);
+        return false;
+    }
     if (!result.printError.isEmpty())
         msgBox(QStringLiteral("Attenzione !!! L'elenco degli articoli non trovati non è stato stampato:\n")
                    + result.printError,
@@ -234,8 +228,27 @@ void ReaderWindow::runReadings(bool append)
                MsgIcon::Exclamation);
     if (!result.message.isEmpty())
         msgBox(result.message, MsgIcon::Information);
+    return true;
+}
 
-    Ordatt &o = m.ordatt;
+void ReaderWindow::runReadings(bool append)
+{
+    QPushButton *button = append ? ui->Command2 : ui->Command1;
+    RunRequest request = windowRequest(m_readings, ui->datorw->text(), ui->numerow->text());
+    request.firstFree = ui->Check2->isChecked();
+    request.append = append;
+    request.target = toInt32(leadingNumber(ui->numulw->text()));
+
+    button->hide();
+    const RunResult result = runInWindow(m_profile, request, ui->ProgressBar1);
+    if (!showRunOutcome(result)) {
+        // Nothing was written and the file is in place: the user may correct the date and try again.
+        ui->ProgressBar1->hide();
+        button->show();
+        return;
+    }
+    ui->Text1->setText(QStringLiteral(" File Terminato....."));
+    Ordatt &o = mod().ordatt;
     o.numatt = result.number;
     o.numrig = toInt16(result.lastLine);
     // The append leaves the order's date as the editor finds it.
@@ -245,15 +258,20 @@ void ReaderWindow::runReadings(bool append)
     platform::windows().open(QStringLiteral("ord02"));
 }
 
-void ReaderWindow::Command5_Click()
+void openLastOrder(const QString &numberText, const QString &yearText, const QString &dateText)
 {
     Ordatt &o = mod().ordatt;
-    close();
-    o.numsel = toInt32(leadingNumber(ui->numerow->text())) - 1;
-    o.annsel = toInt16(leadingNumber(ui->annow->text()));
+    o.numsel = toInt32(leadingNumber(numberText)) - 1;
+    o.annsel = toInt16(leadingNumber(yearText));
     o.numatt -= 1;
-    o.datsel = ui->datorw->text();
+    o.datsel = dateText;
     platform::windows().open(QStringLiteral("ord02"));
+}
+
+void ReaderWindow::Command5_Click()
+{
+    close();
+    openLastOrder(ui->numerow->text(), ui->annow->text(), ui->datorw->text());
 }
 
 void ReaderWindow::keyPressEvent(QKeyEvent *event)

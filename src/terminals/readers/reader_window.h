@@ -8,9 +8,21 @@ namespace Ui {
 class reader_window;
 }
 
+class QProgressBar;
+
 namespace brex::readers {
 
 struct Profile;
+struct RunRequest;
+struct RunResult;
+
+// What the reader windows share around a run: the request from the process-wide values and the window's
+// boxes, the run with its bar, and the messages after it (true when the order was stored).
+RunRequest windowRequest(const QString &readingsPath, const QString &dateText, const QString &numberText);
+RunResult runInWindow(const Profile &profile, const RunRequest &request, QProgressBar *bar);
+bool showRunOutcome(const RunResult &result);
+// "Modifica Ordine": the editor on the order before the proposed number (the window has closed itself).
+void openLastOrder(const QString &numberText, const QString &yearText, const QString &dateText);
 
 // The window every terminal reader shows: it proposes the year, today's date and the first free number, and
 // its "Crea nuovo Ordine" turns the terminal's readings file into an order through the engine, then opens the

@@ -55,6 +55,8 @@ void parseFixed(const QString &line, const RecordLayout &layout, QVector<Reading
         r.record = rec;
         r.code = fixedField(rec, layout.codeColumn, layout.codeWidth);
         r.quantity = fieldNumber(fixedField(rec, layout.quantityColumn, layout.quantityWidth));
+        if (layout.zeroIsOne && r.quantity == 0)
+            r.quantity = 1;
         out.append(r);
         return;
     }
@@ -147,6 +149,33 @@ void parseShortOrLongCode(const QString &line, const RecordLayout &layout, QVect
     r.record = recordOf(line, layout.record);
     r.code = r.record.left(r.record.size() > 7 && r.record.at(7) == QLatin1Char(' ') ? 7 : 12);
     r.quantity = fieldNumber(fixedField(r.record, layout.quantityColumn, layout.quantityWidth));
+    out.append(r);
+}
+
+void parseBars(const QString &line, const RecordLayout &, QVector<Reading> &out)
+{
+    const auto bar = [&line](int position) {
+        return position <= line.size() && line.at(position - 1) == QLatin1Char('|');
+    };
+    Reading r;
+    r.record = line;
+    r.code = fixedField(line, 16, 13);
+    if (bar(24))
+        r.code = fixedField(line, 16, 8);
+    if (bar(18))
+        r.code = fixedField(line, 19, 13);
+    QString quantity;
+    if (bar(31))
+        quantity = fixedField(line, 30, 1);
+    if (bar(32))
+        quantity = fixedField(line, 30, 2);
+    if (bar(33))
+        quantity = fixedField(line, 30, 3);
+    if (bar(51))
+        quantity = fixedField(line, 52, 5);
+    r.quantity = fieldNumber(quantity);
+    if (r.quantity == 0)
+        r.quantity = 1;
     out.append(r);
 }
 

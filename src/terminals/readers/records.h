@@ -38,7 +38,7 @@ struct RecordLayout {
     int slot = 0;            // readings repeat every `slot` characters from codeColumn on (0 = one per line)
     int articleColumn = 0;   // first column of an article code beside the code, and its width
     int articleWidth = 0;
-    QChar kind;              // only lines beginning with this character hold a reading (none: every line)
+    QChar kind = QChar();    // only lines beginning with this character hold a reading (none: every line)
     bool zeroIsOne = false;  // a quantity of 0 (missing, blank, letters) is one package
 };
 
@@ -75,6 +75,12 @@ void parseKind(const QString &line, const RecordLayout &layout, QVector<Reading>
 // The code of characters 1-7 when character 8 is a blank, else of characters 1-12, kept with its blanks; the
 // quantity at the layout's columns.
 void parseShortOrLongCode(const QString &line, const RecordLayout &layout, QVector<Reading> &out);
+
+// The code and the quantity found by the places of "|" in the line (taken whole): the code is characters
+// 16-28, or 16-23 when position 24 holds "|", or 19-31 when position 18 does (each later test winning); the
+// quantity is character 30 when position 31 holds "|", 30-31 for position 32, 30-32 for position 33, 52-56
+// for position 51 (again the later winning). No quantity, or one of 0, is one package.
+void parseBars(const QString &line, const RecordLayout &layout, QVector<Reading> &out);
 
 // Fields separated by commas inside the record: the code before the first comma, the quantity the number
 // after it (within `quantityWidth` characters when the layout says so). A line without a comma is no reading.
