@@ -320,6 +320,8 @@ TEST_F(MainWindow, EveryButtonAndMenuItemOpensItsWindow)
     };
     Main *main = openMain();
     ASSERT_NE(main, nullptr);
+    // The Telxon reader opens on its terminal's file, named after the store code.
+    writeHostFile(QStringLiteral("c/Brex/00123.DAT"), "x");
     for (const Case &c : cases) {
         SCOPED_TRACE(c.control);
         mod().ordatt.modges = 7;
@@ -456,6 +458,7 @@ TEST_F(MainWindow, ExitClosesTheMainWindowWithItsCompanionsButNotTheOrderList)
 {
     Main *main = openMain();
     ASSERT_NE(main, nullptr);
+    writeHostFile(QStringLiteral("c/Brex/00123.DAT"), "x");
     for (const char *name : {"TrxArt", "Trxtelex", "trxord", "Ord01", "Ord03"})
         ASSERT_NE(windows().open(QLatin1String(name)), nullptr);
     QPointer<Main> watched = main;
