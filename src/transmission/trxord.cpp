@@ -197,16 +197,6 @@ void Trxord::unico_2()
     scrivo_stato(QStringLiteral("Creazione del PDF per il grossista non ancora disponibile in questa versione."));
 }
 
-void Trxord::sendmail2()
-{
-    scrivo_stato(QStringLiteral("Invio per posta elettronica non ancora disponibile in questa versione."));
-}
-
-void Trxord::sendBat()
-{
-    scrivo_stato(QStringLiteral("Invio con il programma di posta non ancora disponibile in questa versione."));
-}
-
 void Trxord::setBusy(bool busy)
 {
     m_busy = busy;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QWidget>
 
 #include <functional>
@@ -80,6 +81,8 @@ private:
     bool deliveryDateAccepted();
     // Store and site of this run, their codes and names copied into the process-wide values.
     OrderParty takeOrderParty();
+    // Marks the order transmitted; a failure is shown (the mail went out, the order is not marked).
+    bool markSent(const QDateTime &moment);
     // After a failed pass: the document ended and its PDF removed, the partial order file removed.
     void abandonPass(bool printing, const QString &orderFile, TextFileWriter &file);
 

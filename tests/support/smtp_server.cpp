@@ -25,6 +25,8 @@ bool SmtpServer::start(QString *error)
 {
     QDir().mkpath(m_folder);
     QStringList args{m_folder, m_user};
+    if (!m_refused.isEmpty())
+        args.prepend(QStringLiteral("--refuse=") + m_refused.join(QLatin1Char(',')));
     if (!m_certificate.isEmpty())
         args << m_certificate << m_key;
     m_port = startPythonServer(m_process, QStringLiteral("smtp_server.py"), args,

@@ -4,6 +4,7 @@
 #include <QList>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 
 namespace brex::test {
 
@@ -25,6 +26,8 @@ public:
         m_certificate = certificateFile;
         m_key = keyFile;
     }
+    // Refuses these recipients at RCPT (550), so a message to them is not sent; call before start().
+    void refuseRecipients(const QStringList &addresses) { m_refused = addresses; }
     int port() const { return m_port; }
 
     // Descriptions of the messages received so far, in order of arrival. Keys: mail_from, rcpt_tos (array),
@@ -37,6 +40,7 @@ private:
     QString m_password;
     QString m_certificate;
     QString m_key;
+    QStringList m_refused;
     QProcess m_process;
     int m_port = 0;
 };

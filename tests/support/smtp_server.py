@@ -1,13 +1,13 @@
 #!/usr/bin/python3
 """SMTP server for the tests, on 127.0.0.1 and a free port.
 
-Usage: smtp_server.py OUTDIR USER [CERT KEY]
+Usage: smtp_server.py [--refuse=ADDRESS,...] OUTDIR USER [CERT KEY]
 The password is read from the environment variable BREX_TEST_SMTP_PASSWORD. A login (PLAIN or LOGIN) with
 that user and password is required before a message is accepted; without TLS the login is allowed in clear.
 With CERT and KEY the server offers STARTTLS with that certificate.
 Each message received is saved as OUTDIR/<n>.eml (the bytes as received) and OUTDIR/<n>.json with the
 envelope, the login used, the decoded subject and text, and the attachments, each saved as
-OUTDIR/<n>-<name>. The chosen port is printed as "PORT <n>" on the first line of standard output.
+OUTDIR/<n>-<name>. The addresses given with --refuse are refused at RCPT with 550. The chosen port is printed as "PORT <n>" on the first line of standard output.
 """
 import asyncio
 import email
@@ -21,9 +21,16 @@ from aiosmtpd.smtp import SMTP, AuthResult, LoginPassword
 
 
 class Handler:
-    def __init__(self, outdir):
+    def __init__(self, outdir, refused):
         self.outdir = outdir
+        self.refused = refused
         self.count = 0
+
+    async def handle_RCPT(self, server, session, envelope, address, rcpt_options):
+        if address.lower() in self.refused:
+            return "550 5.1.1 Mailbox unavailable"
+        envelope.rcpt_tos.append(address)
+        return "250 OK"
 
     async def handle_DATA(self, server, session, envelope):
         self.count += 1
@@ -66,19 +73,24 @@ class Handler:
 
 
 def main():
-    outdir, user = sys.argv[1], sys.argv[2]
+    args = [a for a in sys.argv[1:] if not a.startswith("--refuse=")]
+    refused = set()
+    for a in sys.argv[1:]:
+        if a.startswith("--refuse="):
+            refused.update(x.strip().lower() for x in a[len("--refuse="):].split(",") if x.strip())
+    outdir, user = args[0], args[1]
     password = os.environ.get("BREX_TEST_SMTP_PASSWORD", "")
     tls_context = None
-    if len(sys.argv) > 4:
+    if len(args) > 3:
         tls_context = ssl.create_default_context(ssl.Purpose.CLIENT_AUTH)
-        tls_context.load_cert_chain(sys.argv[3], sys.argv[4])
+        tls_context.load_cert_chain(args[2], args[3])
 
     def authenticator(server, session, envelope, mechanism, auth_data):
         ok = (isinstance(auth_data, LoginPassword)
               and auth_data.login.decode() == user and auth_data.password.decode() == password)
         return AuthResult(success=ok, handled=False, auth_data=auth_data if ok else None)
 
-    handler = Handler(outdir)
+    handler = Handler(outdir, refused)
     loop = asyncio.new_event_loop()
     asyncio.set_event_loop(loop)
 

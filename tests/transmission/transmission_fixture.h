@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -12,6 +13,9 @@
 #include <QVariant>
 
 #include "core/db/database.h"
+#include "core/platform/paths.h"
+#include "core/platform/printer_current.h"
+#include "transmission/trxord.h"
 #include "core/db/datasource.h"
 #include "core/platform/window_registry.h"
 #include "core/state/modulo1.h"
@@ -41,10 +45,12 @@ protected:
         BrexTest::SetUp();
         brex::test::installShopOnMainDatabase();
         Clock::setFixed(QDateTime(QDate(2024, 3, 15), QTime(9, 41, 7)));
+        platform::resetPrinters();
     }
     void TearDown() override
     {
         platform::windows().reset();
+        platform::resetPrinters();
         db::resetConnectionCache();
         BrexTest::TearDown();
     }
@@ -100,6 +106,32 @@ protected:
     static QVariant queryValue(const QString &sql, const QString &field)
     {
         return brex::test::queryValue(kDb, sql, field);
+    }
+
+    static Trxord *openTrxord()
+    {
+        auto *w = platform::windows().open<Trxord>(QStringLiteral("trxord"));
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+    // Opens the window on the handed-over order and presses "Crea file ".
+    static Trxord *creaFile()
+    {
+        Trxord *w = openTrxord();
+        if (w)
+            button(w, QStringLiteral("Command1"))->click();
+        return w;
+    }
+    static QByteArray fileBytes(const QString &windowsPath)
+    {
+        QFile f(platform::hostPath(windowsPath));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    static void putFile(const QString &windowsPath, const QByteArray &content = "x")
+    {
+        QFile f(platform::hostPathForWrite(windowsPath));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
     }
 
     template <class W = QWidget>

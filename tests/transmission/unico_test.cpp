@@ -26,47 +26,12 @@ const QString kPdf = QStringLiteral("C:\\brex\\ORDINE.PDF");
 
 class UnicoTest : public TransmissionTest {
 protected:
-    void SetUp() override
-    {
-        TransmissionTest::SetUp();
-        platform::resetPrinters();
-    }
-    void TearDown() override
-    {
-        platform::resetPrinters();
-        TransmissionTest::TearDown();
-    }
-
     platform::RecordingPrinter *recorder()
     {
         auto printer = std::make_unique<platform::RecordingPrinter>();
         platform::RecordingPrinter *rec = printer.get();
         platform::setCurrentPrinter(std::move(printer));
         return rec;
-    }
-    Trxord *open()
-    {
-        auto *w = platform::windows().open<Trxord>(QStringLiteral("trxord"));
-        EXPECT_NE(w, nullptr);
-        return w;
-    }
-    // Opens the window on the handed-over order and presses "Crea file ".
-    Trxord *creaFile()
-    {
-        Trxord *w = open();
-        button(w, QStringLiteral("Command1"))->click();
-        return w;
-    }
-    QByteArray bytes(const QString &windowsPath) const
-    {
-        QFile f(platform::hostPath(windowsPath));
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-    void putFile(const QString &windowsPath, const QByteArray &content = "x")
-    {
-        QFile f(platform::hostPathForWrite(windowsPath));
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(content);
     }
     static QString pdfText(const QString &windowsPath)
     {
@@ -127,7 +92,7 @@ TEST_F(UnicoTest, TheOrderFileHoldsOneFixedColumnRecordPerLine)
             + "000000000" + "20240315" + blanks18 + "\r\n"
             + c.head + "REP001000000000001" + tail + "000000000003" + "0000007      " + "             " + "00000"
             + "000000000" + "20240315" + blanks18 + "\r\n";
-        EXPECT_EQ(bytes(name), expected);
+        EXPECT_EQ(fileBytes(name), expected);
         EXPECT_EQ(expected.indexOf("\r\n"), 146 + c.head.size() - 9);
         EXPECT_EQ(mod().ordatt.numrig, 3);
         platform::windows().reset();
@@ -154,9 +119,9 @@ TEST_F(UnicoTest, ANumberOfFourDigitsNamesTheFileWithAllOfThem)
     recorder();
     Trxord *w = creaFile();
     EXPECT_EQ(text(w, QStringLiteral("fileTRXw")), QStringLiteral("c:\\brex\\O240315.1012"));
-    EXPECT_TRUE(bytes(QStringLiteral("c:\\brex\\O240315.1012")).startsWith("ORD000123REP"));
+    EXPECT_TRUE(fileBytes(QStringLiteral("c:\\brex\\O240315.1012")).startsWith("ORD000123REP"));
     // The record carries the number in nine digits.
-    EXPECT_EQ(bytes(QStringLiteral("c:\\brex\\O240315.1012")).mid(59, 9), QByteArray("000001012"));
+    EXPECT_EQ(fileBytes(QStringLiteral("c:\\brex\\O240315.1012")).mid(59, 9), QByteArray("000001012"));
 }
 
 TEST_F(UnicoTest, WaitingOrderFilesAreDeletedOnlyForSingleFileStores)
@@ -214,7 +179,7 @@ TEST_F(UnicoTest, ThePdfShowsTheHeadingTheLinesTotalsNotesAndFooters)
     addLine({.bns = 2, .article = 55, .packages = 0, .description = QStringLiteral("ARTICOLO NUOVO")});
     mod().ordatt.tipatt = QStringLiteral("2");
     mod().parneg.dscsed = QStringLiteral("SEDE NORD");
-    Trxord *w = open();
+    Trxord *w = openTrxord();
     child<QLineEdit>(w, QStringLiteral("rigaw"))->setText(QStringLiteral("prima nota"));
     child<QLineEdit>(w, QStringLiteral("riga2w"))->setText(QStringLiteral("seconda nota"));
     child<QLineEdit>(w, QStringLiteral("datcow"))->setText(QStringLiteral("20/03/2024"));
@@ -352,7 +317,7 @@ TEST_F(UnicoTest, PackagesAboveTheLimitAreWarnedAndKept)
             EXPECT_TRUE(messages().records().isEmpty());
         }
         EXPECT_EQ(rec->printedLines(0, 1).filter(QStringLiteral("TROPPE")).size(), 1);
-        EXPECT_EQ(bytes(QStringLiteral("c:\\brex\\O240315.012")).count("\r\n"), 1);
+        EXPECT_EQ(fileBytes(QStringLiteral("c:\\brex\\O240315.012")).count("\r\n"), 1);
         platform::windows().reset();
     }
 }
@@ -366,7 +331,7 @@ TEST_F(UnicoTest, AWrongDeliveryDateDeletesPrintsAndWritesNothing)
     putFile(QStringLiteral("C:\\Brex\\ord5"));
     putFile(kPdf, "%PDF vecchio");
     platform::RecordingPrinter *rec = recorder();
-    Trxord *w = open();
+    Trxord *w = openTrxord();
     child<QLineEdit>(w, QStringLiteral("datcow"))->setText(QStringLiteral("31/02/2024"));
     button(w, QStringLiteral("Command1"))->click();
 
@@ -435,7 +400,7 @@ TEST_F(UnicoTest, InMailClientModeTheWindowsCloseOnceBothFilesAreThere)
     settle();
     EXPECT_FALSE(platform::windows().isOpen(QStringLiteral("trxord")));
     EXPECT_TRUE(platform::isFile(kPdf));
-    EXPECT_EQ(bytes(QStringLiteral("c:\\brex\\O240315.012")).count("\r\n"), 1);
+    EXPECT_EQ(fileBytes(QStringLiteral("c:\\brex\\O240315.012")).count("\r\n"), 1);
 }
 
 } // namespace

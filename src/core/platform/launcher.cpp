@@ -4,6 +4,7 @@
 #include "core/platform/settings.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -25,13 +26,6 @@ bool isDesktopHelper(const QString &program)
 {
     return program == QLatin1String("x-terminal-emulator") || program == QLatin1String("xdg-open") ||
            program == QLatin1String("xdg-email");
-}
-
-LaunchResult failed(const QString &error)
-{
-    LaunchResult r;
-    r.error = error;
-    return r;
 }
 
 bool isInside(const QString &canonicalFile, const QString &canonicalFolder)
@@ -74,37 +68,41 @@ QString programNotFoundText(const QString &program)
 
 Launcher::~Launcher() = default;
 
-LaunchResult Launcher::start(const QString &program, const QStringList &args, WindowStyle style,
-                             const QMap<QString, QString> &extraEnv)
+bool Launcher::prepare(const QString &program, const QStringList &args, WindowStyle style,
+                       const QMap<QString, QString> &extraEnv, QProcess &p, QString &error)
 {
     const QString brexbat = settingText(QStringLiteral("programs/brexbat"));
     QString exe;
     QStringList argv = args;
+    const auto fail = [&error](const QString &text) {
+        error = text;
+        return false;
+    };
 
     if (isDesktopHelper(program)) {
         exe = QStandardPaths::findExecutable(program);
         if (exe.isEmpty())
-            return failed(programNotFoundText(program));
+            return fail(programNotFoundText(program));
     } else if (program == QLatin1String("brexbat") || (!brexbat.isEmpty() && program == brexbat)) {
         if (brexbat.isEmpty())
-            return failed(QStringLiteral("Programma brexbat non configurato (chiave programs/brexbat)"));
+            return fail(QStringLiteral("Programma brexbat non configurato (chiave programs/brexbat)"));
         if (!QFileInfo(brexbat).isFile())
-            return failed(programNotFoundText(brexbat));
+            return fail(programNotFoundText(brexbat));
         exe = brexbat;
     } else {
         const QString host = hostPath(program);
         const QFileInfo fi(host);
         if (!fi.isFile())
-            return failed(programNotFoundText(program));
+            return fail(programNotFoundText(program));
         // Only the program's own drives: a path (or a link in them) leading elsewhere is refused.
         const QString canonical = fi.canonicalFilePath();
         if (!isInside(canonical, QFileInfo(drivesRoot()).canonicalFilePath()))
-            return failed(QStringLiteral("Programma non consentito: %1").arg(program));
+            return fail(QStringLiteral("Programma non consentito: %1").arg(program));
         if (fi.suffix().compare(QLatin1String("bat"), Qt::CaseInsensitive) == 0) {
             if (brexbat.isEmpty())
-                return failed(QStringLiteral("Programma brexbat non configurato (chiave programs/brexbat)"));
+                return fail(QStringLiteral("Programma brexbat non configurato (chiave programs/brexbat)"));
             if (!QFileInfo(brexbat).isFile())
-                return failed(programNotFoundText(brexbat));
+                return fail(programNotFoundText(brexbat));
             exe = brexbat;
             argv.prepend(canonical);
         } else {
@@ -117,17 +115,55 @@ LaunchResult Launcher::start(const QString &program, const QStringList &args, Wi
     for (auto it = extraEnv.cbegin(); it != extraEnv.cend(); ++it)
         env.insert(it.key(), it.value());
 
-    QProcess p;
     p.setProgram(exe);
     p.setArguments(argv);
     p.setProcessEnvironment(env);
     const QString work = installFolderHost();
     p.setWorkingDirectory(QFileInfo(work).isDir() ? work : QDir::currentPath());
     p.setStandardInputFile(QProcess::nullDevice());
-    if (!p.startDetached())
-        return failed(QStringLiteral("Impossibile avviare il programma %1").arg(program));
+    return true;
+}
+
+LaunchResult Launcher::start(const QString &program, const QStringList &args, WindowStyle style,
+                             const QMap<QString, QString> &extraEnv)
+{
     LaunchResult r;
+    QProcess p;
+    if (!prepare(program, args, style, extraEnv, p, r.error))
+        return r;
+    if (!p.startDetached()) {
+        r.error = QStringLiteral("Impossibile avviare il programma %1").arg(program);
+        return r;
+    }
     r.started = true;
+    return r;
+}
+
+RunResult Launcher::run(const QString &program, const QStringList &args, WindowStyle style,
+                        const QMap<QString, QString> &extraEnv)
+{
+    RunResult r;
+    QProcess p;
+    if (!prepare(program, args, style, extraEnv, p, r.error))
+        return r;
+    // Its output is not read; left unread in pipes it could fill them and stop the program.
+    p.setStandardOutputFile(QProcess::nullDevice());
+    p.setStandardErrorFile(QProcess::nullDevice());
+    QEventLoop loop;
+    QObject::connect(&p, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&p, &QProcess::errorOccurred, &loop, [&loop](QProcess::ProcessError e) {
+        if (e == QProcess::FailedToStart)
+            loop.quit();
+    });
+    p.start();
+    if (p.state() != QProcess::NotRunning || p.error() != QProcess::FailedToStart)
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    if (p.error() == QProcess::FailedToStart) {
+        r.error = QStringLiteral("Impossibile avviare il programma %1").arg(program);
+        return r;
+    }
+    r.started = true;
+    r.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
     return r;
 }
 
@@ -155,6 +191,19 @@ LaunchResult RecordingLauncher::start(const QString &program, const QStringList 
         return r;
     }
     r.started = true;
+    return r;
+}
+
+RunResult RecordingLauncher::run(const QString &program, const QStringList &args, WindowStyle style,
+                                 const QMap<QString, QString> &extraEnv)
+{
+    const LaunchResult started = start(program, args, style, extraEnv);
+    m_starts.last().waited = true;
+    RunResult r;
+    r.started = started.started;
+    r.error = started.error;
+    if (r.started)
+        r.exitCode = m_exitCode;
     return r;
 }
 

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+class QProcess;
+
 // Starting outside programs and batch files, without waiting for them.
 // The real launcher maps the program's Windows path and starts only:
 //   - files inside the drives root (a ".bat" file runs through brexbat: brexbat <host path of the batch> args);
@@ -26,15 +28,32 @@ struct LaunchResult {
     QString error; // Italian text when not started
 };
 
+// A program run to its end.
+struct RunResult {
+    bool started = false;
+    QString error;     // Italian text when not started
+    int exitCode = -1; // the program's exit code (-1 when it crashed or was not started)
+};
+
 class Launcher {
 public:
     virtual ~Launcher();
     virtual LaunchResult start(const QString &program, const QStringList &args = {},
                                WindowStyle style = WindowStyle::MaximizedFocus,
                                const QMap<QString, QString> &extraEnv = {});
+    // Starts the program as start() does and waits for its end, processing window events meanwhile (windows
+    // repaint; the caller keeps its buttons disabled).
+    virtual RunResult run(const QString &program, const QStringList &args = {},
+                          WindowStyle style = WindowStyle::MaximizedFocus, const QMap<QString, QString> &extraEnv = {});
     // True when start() would find the program (it starts nothing): a desktop helper on PATH, brexbat as
     // configured, a file inside the drives root.
     virtual bool isAvailable(const QString &program);
+
+private:
+    // The program, arguments, environment and working folder of a start; false with the error when the
+    // program may not or cannot be started.
+    static bool prepare(const QString &program, const QStringList &args, WindowStyle style,
+                        const QMap<QString, QString> &extraEnv, QProcess &p, QString &error);
 };
 
 // The launcher in use (the real one unless a test installed another).
@@ -47,6 +66,7 @@ struct LaunchRecord {
     QStringList args;
     WindowStyle style = WindowStyle::MaximizedFocus;
     QMap<QString, QString> env;
+    bool waited = false; // started by run()
 };
 
 // Records every start and starts nothing. Programs marked missing (compared ignoring case and the
@@ -56,6 +76,10 @@ public:
     LaunchResult start(const QString &program, const QStringList &args = {},
                        WindowStyle style = WindowStyle::MaximizedFocus,
                        const QMap<QString, QString> &extraEnv = {}) override;
+    // Recorded like start(); a started program "ends" at once with the code set by setExitCode (0 at first).
+    RunResult run(const QString &program, const QStringList &args = {},
+                  WindowStyle style = WindowStyle::MaximizedFocus, const QMap<QString, QString> &extraEnv = {}) override;
+    void setExitCode(int code) { m_exitCode = code; }
     // Every program but those marked missing.
     bool isAvailable(const QString &program) override;
 
@@ -65,11 +89,13 @@ public:
     {
         m_starts.clear();
         m_missing.clear();
+        m_exitCode = 0;
     }
 
 private:
     QList<LaunchRecord> m_starts;
     QSet<QString> m_missing;
+    int m_exitCode = 0;
 };
 
 // The error text of a program that is not there.
