@@ -41,7 +41,7 @@ const QStringList &placeholderWindowNames()
         // terminal link and standard readers
         QStringLiteral("Ord06c"),
         // transmission
-        QStringLiteral("trxord2"), QStringLiteral("Trxvar"), QStringLiteral("arc03"),
+        QStringLiteral("Trxvar"), QStringLiteral("arc03"),
         // price-list download and import
         QStringLiteral("Trxfat"), QStringLiteral("TrxArt"),
         QStringLiteral("TrxArt2"), QStringLiteral("TrxArt3"),

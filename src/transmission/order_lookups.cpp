@@ -2,6 +2,7 @@
 
 #include "core/db/database.h"
 #include "core/db/dbtypes.h"
+#include "core/state/sqlgri.h"
 #include "core/values/textfile.h"
 
 namespace brex::transmission {
@@ -23,6 +24,17 @@ QString newUnitDescription(const QString &key)
         if (key == QLatin1String(k.code))
             return QString::fromUtf8(k.description);
     return QString();
+}
+
+QString orderLinesQuery(Sqlgri &q, qint32 numatt, qint32 annatt, bool des50)
+{
+    q.sqlsel = QStringLiteral("SELECT [Articoli],[Quantita]as Colli,[eanrig] as CodiceEan ,[Descrizione],[UnitaM]as UM,"
+                              "[Imballo]as Imb,[Prezzo]as Prezzo_C,[Iva],[totrig] as Totale,[Colli]as Pezzi,"
+                              "[bannoc] as anno, [bnumer] as numero,[bns],[desgru],[note]")
+               + (des50 ? QStringLiteral(",[des50] FROM movimenti ") : QStringLiteral(" FROM movimenti "));
+    q.sqlwhe = QStringLiteral(" WHERE bnumer = %1 and  bannoc = %2 ").arg(numatt).arg(annatt);
+    q.sqlord = QStringLiteral(" ORDER BY [bannoc],[bnumer],[bns]");
+    return q.sqlsel + q.sqlwhe + q.sqlord;
 }
 
 OrderLookups::OrderLookups(std::shared_ptr<db::Database> database) : m_db(std::move(database)) {}

@@ -6,6 +6,9 @@
 
 #include "core/db/recordset.h"
 
+namespace brex {
+struct Sqlgri;
+}
 namespace brex::db {
 class Database;
 }
@@ -21,6 +24,10 @@ QString unitKey(const QString &unitam);
 // The description a unit code gets when the order print adds it: "PL" Platò, "CA" Cassa, "BU" Busta,
 // "VA" Vassosio, "SA" Sacco, any other code none.
 QString newUnitDescription(const QString &key);
+
+// The query of the order's lines that the order prints read (the line's packages in `Colli`, its pieces in
+// `Pezzi`), its three pieces left in `sqlgri` as the grids' are; `des50` adds that column.
+QString orderLinesQuery(Sqlgri &q, qint32 numatt, qint32 annatt, bool des50);
 
 class OrderLookups {
 public:

@@ -2,7 +2,9 @@
 
 #include "core/db/dbtypes.h"
 #include "core/db/open_source.h"
+#include "core/form_helpers.h"
 #include "core/platform/smtp.h"
+#include "core/state/modulo1.h"
 #include "core/values/dates.h"
 #include "core/values/numbers.h"
 
@@ -43,6 +45,28 @@ StoreMail readStoreMail(const QString &perdat)
     return s;
 }
 
+bool readStoreMailForSend(StoreMail *store)
+{
+    Modulo1 &m = mod();
+    m.parneg.codcli = 1;
+    return core::databaseStep([&] { *store = readStoreMail(m.perfil.perdat); });
+}
+
+void takeStoreMail(const StoreMail &s)
+{
+    Modulo1 &m = mod();
+    if (!s.dsccliente.isEmpty())
+        m.parneg.dsccli = s.dsccliente;
+    if (!s.postad.isEmpty())
+        m.trasm.posdes = s.postad;
+    if (!s.postam.isEmpty())
+        m.trasm.posmit = s.postam;
+    if (!s.server.isEmpty())
+        m.trasm.srvsmt = s.server;
+    if (!s.passm.isEmpty())
+        m.trasm.pasmai = s.passm;
+}
+
 QString orderMailSubject(const QString &orderFile, const QDateTime &now, const QString &rifcli)
 {
     return QStringLiteral("Ordine + ") + orderFile.mid(9, 11) + QStringLiteral(" - ") + formatDate(now.date())
@@ -60,6 +84,12 @@ int sendOrderMail(const SmtpSettings &settings, const QString &from, const QStri
 {
     if (sendHook())
         return sendHook()(settings, from, to, subject, body, attachment, error);
+    return smtpSend(settings, from, to, subject, body, attachment, error);
+}
+
+int smtpSend(const SmtpSettings &settings, const QString &from, const QString &to, const QString &subject,
+             const QString &body, const QString &attachment, QString *error)
+{
     platform::SmtpSender sender;
     sender.setServer(settings.server);
     sender.setPort(settings.port);

@@ -18,6 +18,12 @@ struct StoreMail {
     std::optional<qint32> smtp; // SMTP port, when not Null
 };
 StoreMail readStoreMail(const QString &perdat);
+// The senders' first step: `codcli` 1 and the store's mail fields into *store; a database failure is shown to
+// the user and gives false.
+bool readStoreMailForSend(StoreMail *store);
+// The store name and the mail settings of `trasm` from those fields that hold something; the others keep
+// what they held.
+void takeStoreMail(const StoreMail &s);
 
 // "Ordine + " + the order file's name from its 10th character (date, point and number of
 // "c:\brex\O<yymmdd>.<nnn>") + " - " + the date + " - " + hh:mm + " Negozio: " + characters 2 to 4 of the
@@ -36,7 +42,10 @@ struct SmtpSettings {
     bool implicitTls = false; // TLS from the first byte
 };
 
-// One message with one attachment (a Windows path). 0: sent; otherwise *error says why.
+// One message with one attachment (a Windows path) through the SMTP sender. 0: sent; otherwise *error says why.
+int smtpSend(const SmtpSettings &settings, const QString &from, const QString &to, const QString &subject,
+             const QString &body, const QString &attachment, QString *error);
+// The same through the sending in use (smtpSend unless a test replaced it).
 int sendOrderMail(const SmtpSettings &settings, const QString &from, const QString &to, const QString &subject,
                   const QString &body, const QString &attachment, QString *error);
 

@@ -51,4 +51,20 @@ struct OrderPdfSteps {
 // Draws the document of `lines` lines and leaves it open (the caller ends it).
 void drawOrderPdf(platform::Printer &p, const OrderPdfHeading &h, int lines, const OrderPdfSteps &steps);
 
+// Pieces the order documents share (positions in the 520 x 680 scale).
+void setFont(platform::Printer &p, const QString &name, double size, bool bold, bool italic = false,
+             bool underline = false);
+// "tahoma", bold, 10: the font of the order rows.
+void orderLineFont(platform::Printer &p);
+// The text at (x, y), ending its line or kept on it.
+void printAt(platform::Printer &p, double x, double y, const QString &text, bool lineEnd);
+// A box filled light grey, then outlined in the fore colour.
+void band(platform::Printer &p, double x1, double y1, double x2, double y2);
+// The foot of a page: the rule at `rule` across the page, the order date, "Cliente : " + name, and
+// "Pagina  p di N" in `pageNumberSize` points.
+void orderFooter(platform::Printer &p, const QString &dataw, const QString &name, double rule, int page, int pages,
+                 double pageNumberSize);
+// The heading of every further page: the grey band with "Descrizione", "Quantità" and "Tipo".
+void orderFurtherHeading(platform::Printer &p);
+
 } // namespace brex::transmission

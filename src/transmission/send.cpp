@@ -5,7 +5,6 @@
 #include "transmission/trxord.h"
 
 #include "core/db/dbtypes.h"
-#include "core/form_helpers.h"
 #include "core/platform/launcher.h"
 #include "core/platform/messages.h"
 #include "core/platform/paths.h"
@@ -26,22 +25,6 @@ namespace {
 
 const char *const kNotSent = "ATTENZIONE.... L'ORDINE NON E' STATO INVIATO ";
 
-// The store's mail settings into `trasm` and the store name, each only when the field holds something.
-void takeStoreMail(const StoreMail &s)
-{
-    Modulo1 &m = mod();
-    if (!s.dsccliente.isEmpty())
-        m.parneg.dsccli = s.dsccliente;
-    if (!s.postad.isEmpty())
-        m.trasm.posdes = s.postad;
-    if (!s.postam.isEmpty())
-        m.trasm.posmit = s.postam;
-    if (!s.server.isEmpty())
-        m.trasm.srvsmt = s.server;
-    if (!s.passm.isEmpty())
-        m.trasm.pasmai = s.passm;
-}
-
 } // namespace
 
 bool Trxord::markSent(const QDateTime &moment)
@@ -60,11 +43,10 @@ bool Trxord::markSent(const QDateTime &moment)
 void Trxord::sendmail2()
 {
     Modulo1 &m = mod();
-    m.parneg.codcli = 1;
     {
         Busy busy(*this);
         StoreMail store;
-        if (!core::databaseStep([&] { store = readStoreMail(m.perfil.perdat); }))
+        if (!readStoreMailForSend(&store))
             return;
         takeStoreMail(store);
         if (store.smtp)
@@ -129,10 +111,9 @@ void Trxord::sendmail2()
 void Trxord::sendBat()
 {
     Modulo1 &m = mod();
-    m.parneg.codcli = 1;
     Busy busy(*this);
     StoreMail store;
-    if (!core::databaseStep([&] { store = readStoreMail(m.perfil.perdat); }))
+    if (!readStoreMailForSend(&store))
         return;
 
     InvioBat bat;

@@ -1,10 +1,7 @@
 #include "transmission/trxord.h"
 
 #include <QCloseEvent>
-#include <QGuiApplication>
 #include <QPushButton>
-#include <QScreen>
-#include <QShortcut>
 #include <QTimer>
 
 #include "core/form_helpers.h"
@@ -15,6 +12,7 @@
 #include "core/values/dates.h"
 #include "core/values/numbers.h"
 #include "transmission/handoff.h"
+#include "transmission/transmission_window.h"
 #include "ui_trxord.h"
 
 namespace brex::transmission {
@@ -40,21 +38,9 @@ QWidget *Trxord::create()
 Trxord::Trxord(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::trxord>())
 {
     ui->setupUi(this);
-    setAttribute(Qt::WA_DeleteOnClose);
-    // No maximise button and no close box: the window is left through "Esci" or Esc.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowMinimizeButtonHint);
-    if (QScreen *screen = QGuiApplication::primaryScreen())
-        move(screen->availableGeometry().center() - rect().center());
-
+    setUpTransmissionWindow(this, ui->Command2);
     m_pdf = new platform::PdfRoutines(ui->txtStatus, ui->nomefile, QLatin1String(kOrderPdfName), this);
-    // One second, as designed; nothing starts it (the PDF is tested for right after the print).
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(1000);
-    connect(Timer1, &QTimer::timeout, this, [this] {
-        ++mod().trasm.numtic2;
-        scrivo_stato(QStringLiteral("Sto aspettando che il PDF venga creato ..."));
-    });
+    Timer1 = makeWaitTimer(this, [this](const QString &text) { scrivo_stato(text); });
 
     m_routes.unico = [this] { unico(); };
     m_routes.unico_2 = [this] { unico_2(); };
@@ -65,12 +51,6 @@ Trxord::Trxord(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::trxor
     connect(ui->Command1, &QPushButton::clicked, this, &Trxord::Command1_Click);
     connect(ui->Command2, &QPushButton::clicked, this, &Trxord::Command2_Click);
     connect(ui->Command3, &QPushButton::clicked, this, &Trxord::Command3_Click);
-    // Esc is the window's cancel key.
-    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    connect(esc, &QShortcut::activated, this, [this] {
-        if (ui->Command2->isEnabled())
-            ui->Command2->click();
-    });
 }
 
 Trxord::~Trxord() = default;
@@ -190,11 +170,6 @@ void Trxord::tramite_out()
     // The path is one argument, blanks and all; nothing waits for the composer.
     platform::launcher().start(client, {QStringLiteral("--attach"), platform::hostPath(pdf)},
                                platform::WindowStyle::MaximizedFocus);
-}
-
-void Trxord::unico_2()
-{
-    scrivo_stato(QStringLiteral("Creazione del PDF per il grossista non ancora disponibile in questa versione."));
 }
 
 void Trxord::setBusy(bool busy)

@@ -99,14 +99,8 @@ void Trxord::unico()
             // Only a PDF this run writes may be sent as this order's.
             platform::removeFile(pdfPath);
 
-            Sqlgri &q = m.sqlgri;
-            q.sqlsel = QStringLiteral(
-                "SELECT [Articoli],[Quantita]as Colli,[eanrig] as CodiceEan ,[Descrizione],[UnitaM]as UM,"
-                "[Imballo]as Imb,[Prezzo]as Prezzo_C,[Iva],[totrig] as Totale,[Colli]as Pezzi,[bannoc] as anno, "
-                "[bnumer] as numero,[bns],[desgru],[note],[des50] FROM movimenti ");
-            q.sqlwhe = QStringLiteral(" WHERE bnumer = %1 and  bannoc = %2 ").arg(m.ordatt.numatt).arg(m.ordatt.annatt);
-            q.sqlord = QStringLiteral(" ORDER BY [bannoc],[bnumer],[bns]");
-            db::DataSource lines = db::openSource(m.perfil.perdat, q.sqlsel + q.sqlwhe + q.sqlord);
+            db::DataSource lines = db::openSource(
+                m.perfil.perdat, orderLinesQuery(m.sqlgri, m.ordatt.numatt, m.ordatt.annatt, true));
             m.ordatt.numrig = 0;
             if (lines.recordCount() == 0) {
                 scrivo_stato(QStringLiteral("Ordine senza righe: nessun file creato."));

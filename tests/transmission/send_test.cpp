@@ -43,7 +43,9 @@ protected:
     // The test SMTP server, refusing the given recipients.
     bool startServer(const QStringList &refused = {})
     {
-        m_server = std::make_unique<brex::test::SmtpServer>(tempPath(QStringLiteral("posta")), kUser, kPassword);
+        // A folder of its own for each server, so each counts only its messages.
+        m_folder = tempPath(QStringLiteral("posta%1").arg(++m_servers));
+        m_server = std::make_unique<brex::test::SmtpServer>(m_folder, kUser, kPassword);
         m_server->refuseRecipients(refused);
         QString error;
         const bool ok = m_server->start(&error);
@@ -120,6 +122,8 @@ protected:
     }
 
     std::unique_ptr<brex::test::SmtpServer> m_server;
+    QString m_folder;
+    int m_servers = 0;
 };
 
 // --- the SMTP route -----------------------------------------------------------------------------------------
@@ -178,8 +182,7 @@ TEST_F(SendTest, AFirstMessageRefusedMarksNothingAndSendsNoOther)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(startServer(c.refused));
-        brex::test::execRaw(kDb, QStringLiteral("DELETE FROM clienti; DELETE FROM testa; DELETE FROM movimenti; "
-                                                "DELETE FROM articolo;"));
+        clearOrders();
         addOrder(0, {{QStringLiteral("passm"), c.password},
                      {QStringLiteral("telefono1"), QStringLiteral("cedi@brex.test")}});
         Trxord *w = createAndSend();
@@ -236,8 +239,7 @@ TEST_F(SendTest, TheSenderIsSetUpFromTheStoreRecord)
     };
     for (const Case &c : {Case{0, 25}, Case{QVariant(), 25}, Case{587, 587}}) {
         SCOPED_TRACE(c.port);
-        brex::test::execRaw(kDb, QStringLiteral("DELETE FROM clienti; DELETE FROM testa; DELETE FROM movimenti; "
-                                                "DELETE FROM articolo;"));
+        clearOrders();
         addOrder(0, {{QStringLiteral("smtp"), c.smtp}, {QStringLiteral("server"), QStringLiteral("posta.brex.test")}});
         QList<SmtpSettings> used;
         setOrderMailSend([&](const SmtpSettings &s, const QString &, const QString &, const QString &, const QString &,
@@ -274,8 +276,7 @@ TEST_F(SendTest, TheBatchCarriesTheCommandLineButNeverThePassword)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        brex::test::execRaw(kDb, QStringLiteral("DELETE FROM clienti; DELETE FROM testa; DELETE FROM movimenti; "
-                                                "DELETE FROM articolo;"));
+        clearOrders();
         launches().clear();
         launches().setExitCode(c.exitCode);
         addOrder(1, {{QStringLiteral("smtp"), c.smtp},
@@ -334,8 +335,7 @@ TEST_F(SendTest, ValuesThatWouldBreakTheBatchAreRefused)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        brex::test::execRaw(kDb, QStringLiteral("DELETE FROM clienti; DELETE FROM testa; DELETE FROM movimenti; "
-                                                "DELETE FROM articolo;"));
+        clearOrders();
         platform::removeFile(QLatin1String(kInvioBat));
         launches().clear();
         messages().clear();
@@ -362,8 +362,7 @@ TEST_F(SendTest, TheBatchRunnerMailsTheOrderFileAndOnlyThenIsItMarked)
     for (bool rightPassword : {false, true}) {
         SCOPED_TRACE(rightPassword);
         ASSERT_TRUE(startServer());
-        brex::test::execRaw(kDb, QStringLiteral("DELETE FROM clienti; DELETE FROM testa; DELETE FROM movimenti; "
-                                                "DELETE FROM articolo;"));
+        clearOrders();
         addOrder(1, {{QStringLiteral("user"), kUser},
                      {QStringLiteral("passm"), rightPassword ? kPassword : QStringLiteral("sbagliata")},
                      {QStringLiteral("telefono1"), QStringLiteral("cedi@brex.test")}});
@@ -389,6 +388,199 @@ TEST_F(SendTest, TheBatchRunnerMailsTheOrderFileAndOnlyThenIsItMarked)
         m_server.reset();
         platform::removeFile(QLatin1String(kMailLog));
     }
+}
+
+// --- the existing-PDF sender trxord2 ------------------------------------------------------------------------
+
+class Trxord2Test : public SendTest {
+protected:
+    // Order 12 handed over in mode 2; the send goes to the test server whatever port the window asks for.
+    void addMode2Order(const brex::test::Fields &more = {})
+    {
+        addOrder(2, more);
+        mod().parneg.modmail = 2;
+        mod().ordatt.numatt = 12;
+        mod().ordatt.annatt = 2024;
+        mod().ordatt.datatt = QDate(2024, 3, 14);
+        setOrderMailSend([this](const SmtpSettings &s, const QString &from, const QString &to, const QString &subject,
+                                const QString &body, const QString &attachment, QString *error) {
+            used << s;
+            SmtpSettings here = s;
+            here.port = m_server->port();
+            return smtpSend(here, from, to, subject, body, attachment, error);
+        });
+    }
+    QWidget *openSender()
+    {
+        QWidget *w = platform::windows().open(QStringLiteral("trxord2"));
+        EXPECT_NE(w, nullptr);
+        return w;
+    }
+    static void invia(QWidget *w) { button(w, QStringLiteral("Command3"))->click(); }
+    QByteArray rawMessage(int n) const
+    {
+        QFile f(m_folder + QStringLiteral("/%1.eml").arg(n));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    void expectOnlyHeaderMarked()
+    {
+        EXPECT_EQ(header(), QStringLiteral("T"));
+        EXPECT_EQ(linesSent(), 0);
+        EXPECT_FALSE(article(QStringLiteral("datauo")).isValid());
+    }
+
+    QList<SmtpSettings> used;
+};
+
+TEST_F(Trxord2Test, TheWindowShowsTheOrderAndThePdfToSend)
+{
+    addMode2Order();
+    QWidget *w = openSender();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Trasferimento ordine "));
+    EXPECT_EQ(text(w, QStringLiteral("numerw")), QStringLiteral("12"));
+    EXPECT_EQ(text(w, QStringLiteral("annow")), QStringLiteral("2024"));
+    EXPECT_EQ(text(w, QStringLiteral("dataw")), QStringLiteral("14/03/2024"));
+    EXPECT_EQ(text(w, QStringLiteral("datcow")), QStringLiteral("15/03/2024"));
+    EXPECT_EQ(text(w, QStringLiteral("nomefile")), kPdf);
+    EXPECT_EQ(statusLines(w), QStringList{QStringLiteral("Programma pronto per eseguire le operazioni desiderate")});
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(w->windowFlags() & Qt::WindowMaximizeButtonHint);
+
+    // No PDF: the message, nothing sent.
+    invia(w);
+    ASSERT_EQ(messages().records().size(), 1);
+    EXPECT_EQ(messages().records().at(0).text,
+              QStringLiteral("File PDF C:\\brex\\ORDINE.PDF non esiste e non si può inviare al CEDI !!!"));
+    EXPECT_EQ(messages().records().at(0).icon, MsgIcon::Critical);
+    EXPECT_TRUE(used.isEmpty());
+
+    mod().ordatt.modges = 1;
+    button(w, QStringLiteral("Command2"))->click();
+    settle();
+    EXPECT_FALSE(platform::windows().isOpen(QStringLiteral("trxord2")));
+    EXPECT_EQ(mod().ordatt.modges, 0);
+}
+
+TEST_F(Trxord2Test, ThePortIs25AndTheLoginTheSenders)
+{
+    for (const QVariant &smtp : {QVariant(0), QVariant(), QVariant(587)}) {
+        clearOrders();
+        used.clear();
+        addMode2Order({{QStringLiteral("smtp"), smtp}});
+        setOrderMailSend([this](const SmtpSettings &s, const QString &, const QString &, const QString &,
+                                const QString &, const QString &, QString *) {
+            used << s;
+            return 0;
+        });
+        putFile(kPdf, "%PDF-1.4");
+        invia(openSender());
+        ASSERT_EQ(used.size(), 1);
+        EXPECT_EQ(used.at(0).port, 25);
+        EXPECT_EQ(used.at(0).server, QStringLiteral("127.0.0.1"));
+        EXPECT_EQ(used.at(0).user, kUser);
+        EXPECT_EQ(used.at(0).password, kPassword);
+        EXPECT_TRUE(used.at(0).authenticate);
+        EXPECT_FALSE(used.at(0).implicitTls);
+        platform::windows().reset();
+    }
+}
+
+TEST_F(Trxord2Test, ThePdfGoesToTheAgentAndOnlyTheHeaderIsMarked)
+{
+    ASSERT_TRUE(startServer());
+    addMode2Order();
+    putFile(kPdf, "%PDF-1.4 ordine 12");
+    QWidget *w = openSender();
+    invia(w);
+
+    const QList<QJsonObject> got = received();
+    ASSERT_EQ(got.size(), 1);
+    EXPECT_EQ(recipients(got), QStringList{QStringLiteral("agente@brex.test")});
+    EXPECT_EQ(got.at(0).value(QStringLiteral("login")).toString(), kUser);
+    EXPECT_EQ(got.at(0).value(QStringLiteral("attachments")).toArray().at(0).toObject().value(QStringLiteral("name")).toString(),
+              QStringLiteral("ORDINE.PDF"));
+    EXPECT_EQ(attachment(got.at(0)), QByteArray("%PDF-1.4 ordine 12"));
+    // The store name keeps its 35 characters in the subject and the body.
+    const QByteArray name = QByteArray("MARKET ROSSI").leftJustified(35, ' ');
+    EXPECT_TRUE(rawMessage(1).contains("Subject: Ordine nr. 12  " + name + "\r\n")) << rawMessage(1).toStdString();
+    EXPECT_EQ(got.at(0).value(QStringLiteral("body")).toString().trimmed(), kBody);
+    expectOnlyHeaderMarked();
+    EXPECT_EQ(statusLines(w).last(), QStringLiteral("L'ORDINE  E  STATO INVIATO AL SEGUENTE INDIRIZZO agente@brex.test"));
+    EXPECT_TRUE(messages().records().isEmpty());
+    EXPECT_TRUE(button(w, QStringLiteral("Command3"))->isEnabled());
+    EXPECT_TRUE(platform::windows().isOpen(QStringLiteral("trxord2")));
+
+    // A second press sends again.
+    invia(w);
+    EXPECT_EQ(received().size(), 2);
+}
+
+TEST_F(Trxord2Test, EachAddressGetsItsOwnLines)
+{
+    struct Case {
+        const char *name;
+        QStringList refused;
+        QStringList recipients;
+        QStringList tail;
+        bool marked;
+    };
+    const QString to = QStringLiteral("L'ORDINE  E  STATO INVIATO AL SEGUENTE INDIRIZZO ");
+    const Case cases[] = {
+        {"all accepted", {},
+         {QStringLiteral("agente@brex.test"), QStringLiteral("cedi@brex.test"), QStringLiteral("copia@brex.test")},
+         {QStringLiteral("L'ordine  è  stato inviato al seguente indirizzo cedi@brex.test"),
+          to + QStringLiteral("copia@brex.test"), to + QStringLiteral("agente@brex.test")},
+         true},
+        {"further address refused", {QStringLiteral("cedi@brex.test")},
+         {QStringLiteral("agente@brex.test"), QStringLiteral("copia@brex.test")},
+         {QStringLiteral("ATTENZIONE.... L'ORDINE NON E' STATO INVIATO"), to + QStringLiteral("copia@brex.test"),
+          to + QStringLiteral("agente@brex.test")},
+         true},
+        {"agent refused", {QStringLiteral("agente@brex.test")}, {}, {kNotSent}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearOrders();
+        ASSERT_TRUE(startServer(c.refused));
+        addMode2Order({{QStringLiteral("telefono1"), QStringLiteral("cedi@brex.test")},
+                       {QStringLiteral("telefono2"), QStringLiteral("copia@brex.test")}});
+        putFile(kPdf, "%PDF-1.4");
+        QWidget *w = openSender();
+        invia(w);
+        EXPECT_EQ(recipients(received()), c.recipients);
+        const QStringList lines = statusLines(w);
+        EXPECT_EQ(lines.mid(lines.size() - c.tail.size()), c.tail);
+        if (c.marked)
+            expectOnlyHeaderMarked();
+        else
+            expectNothingMarked();
+        platform::windows().reset();
+        m_server.reset();
+    }
+}
+
+TEST_F(Trxord2Test, TheMailedPdfIsTheOneJustPrintedForThisOrder)
+{
+    ASSERT_TRUE(startServer());
+    addMode2Order();
+    mod().parneg.flgcedi = 1;
+    addLine({.bns = 3, .article = 5, .packages = 1});
+    // A PDF left by another order must never go out as this one.
+    putFile(kPdf, "%PDF-1.4 ordine 7");
+    creaFile();
+    settle();
+    QWidget *w = platform::windows().find(QStringLiteral("trxord2"));
+    ASSERT_NE(w, nullptr);
+    invia(w);
+
+    const QList<QJsonObject> got = received();
+    ASSERT_EQ(got.size(), 1);
+    const QString file =
+        got.at(0).value(QStringLiteral("attachments")).toArray().at(0).toObject().value(QStringLiteral("file")).toString();
+    const QString text = brex::test::runProgram(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Numero Ordine 12")));
+    EXPECT_TRUE(text.contains(QStringLiteral("Cliente : MARKET ROSSI")));
+    EXPECT_EQ(header(), QStringLiteral("T"));
 }
 
 } // namespace

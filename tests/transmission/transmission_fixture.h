@@ -96,6 +96,18 @@ protected:
                             {QStringLiteral("Colli"), l.pieces},
                             {QStringLiteral("note"), l.note}});
     }
+    // Lines 1 to count of order 12, one package each, "RIGA 1" ...
+    static void addLines(int count)
+    {
+        for (int i = 1; i <= count; ++i)
+            addLine({.bns = i, .article = 1000 + i, .packages = 1, .description = QStringLiteral("RIGA %1").arg(i)});
+    }
+    // No store, no order, no article: the start of the next case of a table.
+    static void clearOrders()
+    {
+        brex::test::execRaw(kDb, QStringLiteral("DELETE FROM clienti; DELETE FROM sedi; DELETE FROM testa; "
+                                                "DELETE FROM movimenti; DELETE FROM articolo;"));
+    }
     static void addArticle(int code, const QString &description)
     {
         brex::test::addRow(kDb, QStringLiteral("articolo"),

@@ -38,11 +38,6 @@ protected:
         return brex::test::runProgram(QStringLiteral("pdftotext"),
                                       {QStringLiteral("-layout"), platform::hostPath(windowsPath), QStringLiteral("-")});
     }
-    void addLines(int count)
-    {
-        for (int i = 1; i <= count; ++i)
-            addLine({.bns = i, .article = 1000 + i, .packages = 1, .description = QStringLiteral("RIGA %1").arg(i)});
-    }
 };
 
 // --- the order file ---------------------------------------------------------------------------------------
@@ -65,7 +60,7 @@ TEST_F(UnicoTest, TheOrderFileHoldsOneFixedColumnRecordPerLine)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        brex::test::execRaw(kDb, QStringLiteral("DELETE FROM clienti; DELETE FROM sedi; DELETE FROM movimenti;"));
+        clearOrders();
         addHandedOverStore(12, 2024, {{QStringLiteral("riferi"), c.riferi}, {QStringLiteral("cedi"), 1}});
         mod().parneg.sedatt = 0;
         if (c.siteCodfat.isValid()) {
@@ -128,7 +123,7 @@ TEST_F(UnicoTest, WaitingOrderFilesAreDeletedOnlyForSingleFileStores)
 {
     for (int cedi : {0, 1}) {
         SCOPED_TRACE(cedi);
-        brex::test::execRaw(kDb, QStringLiteral("DELETE FROM clienti; DELETE FROM movimenti;"));
+        clearOrders();
         addHandedOverStore(12, 2024, {{QStringLiteral("cedi"), cedi}});
         mod().parneg.flgcedi = qint16(cedi);
         addLine({.bns = 1, .article = 1, .packages = 1});
@@ -303,7 +298,7 @@ TEST_F(UnicoTest, PackagesAboveTheLimitAreWarnedAndKept)
     };
     for (const Case &c : {Case{5, 6, true}, Case{5, 5, false}, Case{0, 1000, false}}) {
         SCOPED_TRACE(c.limit * 100 + c.packages);
-        brex::test::execRaw(kDb, QStringLiteral("DELETE FROM clienti; DELETE FROM movimenti;"));
+        clearOrders();
         messages().clear();
         addHandedOverStore(12, 2024, {{QStringLiteral("cedi"), 1}, {QStringLiteral("qua"), c.limit}});
         addLine({.bns = 1, .article = 1, .packages = c.packages, .description = QStringLiteral("TROPPE")});
