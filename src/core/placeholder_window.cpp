@@ -40,8 +40,6 @@ const QStringList &placeholderWindowNames()
     static const QStringList names = {
         // terminal link and standard readers
         QStringLiteral("Ord06c"),
-        // transmission
-        QStringLiteral("Trxvar"), QStringLiteral("arc03"),
         // price-list download and import
         QStringLiteral("Trxfat"), QStringLiteral("TrxArt"),
         QStringLiteral("TrxArt2"), QStringLiteral("TrxArt3"),

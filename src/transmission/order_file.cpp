@@ -3,6 +3,7 @@
 #include "core/platform/paths.h"
 #include "core/values/numbers.h"
 #include "core/values/textfile.h"
+#include "transmission/waiting_files.h"
 
 namespace brex::transmission {
 
@@ -39,20 +40,19 @@ void clearWaitingOrderFiles(const QString &filord, qint16 flgcedi, const std::fu
         return;
     const QString pattern = filord + QStringLiteral("*.*");
     status(QStringLiteral("Controllo cartella Ordini  ") + pattern);
-    const qsizetype cut = filord.lastIndexOf(QLatin1Char('\\')) + 1;
-    const QString folder = filord.left(cut);
+    const WaitingFiles files(filord);
     QStringList waiting;
-    for (const QString &name : platform::listFiles(folder, filord.mid(cut) + QStringLiteral("*.*")))
+    for (const QString &name : files.names())
         if (name.compare(QLatin1String("ordine.xls"), Qt::CaseInsensitive) != 0)
             waiting.append(name);
     if (waiting.isEmpty())
         return;
     status(QStringLiteral("Cancello Ordine vecchio  ") + pattern);
     for (const QString &name : waiting) {
-        if (platform::removeFile(folder + name))
-            status(QStringLiteral("Cancellato ") + folder + name);
+        if (platform::removeFile(files.path(name)))
+            status(QStringLiteral("Cancellato ") + files.path(name));
         else
-            status(QStringLiteral("Impossibile cancellare il file ") + folder + name);
+            status(QStringLiteral("Impossibile cancellare il file ") + files.path(name));
     }
 }
 
