@@ -40,6 +40,16 @@ double leadingNumber(const QString &text)
     return negative ? -v : v;
 }
 
+double fieldNumber(const QString &field)
+{
+    QString packed;
+    packed.reserve(field.size());
+    for (QChar c : field)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('\t') && c != QLatin1Char('\n'))
+            packed += c;
+    return leadingNumber(packed);
+}
+
 qint64 roundHalfEven(double value)
 {
     if (std::isnan(value))

@@ -11,6 +11,12 @@ namespace brex {
 // No exponent is read: "12E4" is 12, so a code with a letter in it never turns into a large number.
 double leadingNumber(const QString &text);
 
+// A number read from a field of a file or from a spreadsheet cell's text: blanks, tabs and line feeds are
+// dropped wherever they stand, then the number the text begins with is taken ("0 012" -> 12, "1.5" -> 1.5,
+// "12,5" -> 12, "abc" -> 0). No exponent and no "&H" form is read, so a code with a letter in it never turns
+// into a large number.
+double fieldNumber(const QString &field);
+
 // Nearest whole number, halves to the even neighbour (2.5 -> 2, 3.5 -> 4, -2.5 -> -2).
 // Values beyond the 64-bit range are clamped.
 qint64 roundHalfEven(double value);

@@ -31,11 +31,6 @@ bool isDigit(QChar c)
 
 } // namespace
 
-double fieldNumber(const QString &field)
-{
-    return leadingNumber(withoutBlanks(field));
-}
-
 bool isCodeNumber(const QString &field)
 {
     const QString digits = withoutBlanks(field);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/values/numbers.h"
+
 #include <QString>
 #include <QVector>
 
@@ -8,10 +10,8 @@
 // layouts are data, so the stock-taking imports read the same records with the same functions.
 namespace brex::readers {
 
-// A number read from a field of a readings file: blanks, tabs and line feeds are dropped wherever they stand,
-// then the number the text begins with is taken ("0 012" -> 12, "1.5" -> 1.5, "abc" -> 0). No exponent and no
-// "&H" form is read, so a code with a letter in it never turns into a huge or negative number.
-double fieldNumber(const QString &field);
+// A number read from a field of a readings file (src/core/values/numbers.h).
+using brex::fieldNumber;
 
 // True when the field holds a number at all: after the blanks are dropped it is one or more digits (an EAN,
 // an article code). A blank field or one with letters is no code.

@@ -22,6 +22,19 @@ TEST(Numbers, LeadingNumberOfATextIsTheNumberItBeginsWith)
         EXPECT_DOUBLE_EQ(leadingNumber(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
+TEST(Numbers, FieldNumberDropsBlanksWhereverTheyStand)
+{
+    struct Case {
+        const char *text;
+        double value;
+    } cases[] = {
+        {"0 012", 12}, {"12 34", 1234}, {" 1 . 5 ", 1.5}, {"12,5", 12}, {"-\t3", -3}, {"4\n2", 42},
+        {"", 0},       {"ab 12", 0},    {"12E4", 12},
+    };
+    for (const Case &c : cases)
+        EXPECT_DOUBLE_EQ(fieldNumber(QString::fromUtf8(c.text)), c.value) << c.text;
+}
+
 TEST(Numbers, StoredIntoIntegersHalvesGoToTheEvenNeighbour)
 {
     EXPECT_EQ(toInt16(leadingNumber(QStringLiteral("2.5"))), 2);
