@@ -1,5 +1,6 @@
 #include "distribution/lis06.h"
 
+#include <QDate>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QProgressBar>
@@ -11,7 +12,6 @@
 #include <QRadioButton>
 
 #include "core/form_helpers.h"
-#include "core/placeholder_window.h"
 #include "core/platform/launcher.h"
 #include "core/platform/messages.h"
 #include "core/platform/paths.h"
@@ -24,6 +24,7 @@
 #include "distribution/package_check.h"
 #include "distribution/package_import.h"
 #include "distribution/price_list.h"
+#include "distribution/variation_apply.h"
 #include "distribution/variation_review.h"
 #include "ui_lis06a.h"
 #include "ui_lis06c.h"
@@ -44,12 +45,6 @@ const char *const kSelectFirstText = "Attenzione !!! Devi prima selezionare il f
 
 const QColor kYellow(255, 255, 0);
 constexpr int kRepaintMs = 200;
-
-// The step of another part of the distribution import that is not available yet: said plainly.
-void notYetAvailable(const QString &routine)
-{
-    msgBox(core::PlaceholderWindow::messageFor(routine), MsgIcon::Information);
-}
 
 // The boxes of a long import are repainted a few times a second, not after every record.
 class RepaintPace {
@@ -315,7 +310,19 @@ void Lis06File::for2b()
         return;
     }
     if (m_kind == Kind::B) {
-        notYetAvailable(QStringLiteral("for2b"));
+        // Applied at once: nothing is said at the end, the file stays and the window stays open.
+        ApplyFileRun run;
+        run.mainDb = mod().perfil.perdat;
+        run.storeDb = mod().perfil.permer;
+        run.fileWindowsPath = file.windowsPath;
+        run.all = ui->tuttiA->isChecked();
+        run.today = QDate::currentDate();
+        ApplyFileResult result;
+        runVariationPass([&](const ReviewProgress &progress) {
+            run.progress = progress;
+            result = applyVariationFile(run);
+            return result.refusal;
+        });
         return;
     }
     Sqlgri &s = mod().sqlgri;
@@ -326,40 +333,49 @@ void Lis06File::for2b()
     run.storeDb = mod().perfil.permer;
     run.fileWindowsPath = file.windowsPath;
     run.flgtut = mod().flgtut;
+    ReviewResult result;
+    if (!runVariationPass([&](const ReviewProgress &progress) {
+            run.progress = progress;
+            result = importVariationsForReview(run);
+            return result.refusal;
+        }))
+        return;
+    msgBox(QStringLiteral("Elaborazione terminata"));
+    close();
+    platform::windows().open(QStringLiteral("art08"));
+}
+
+bool Lis06File::runVariationPass(const std::function<QString(const ReviewProgress &)> &pass)
+{
     // The boxes are repainted a few times a second, not once per record.
-    QElapsedTimer shown;
-    shown.start();
+    RepaintPace pace;
     ReviewStep last;
-    run.progress = [&](const ReviewStep &step) {
+    const ReviewProgress progress = [&](const ReviewStep &step) {
         if (step.hasArticle)
             last = step;
         last.counter = step.counter;
         last.total = step.total;
-        if (shown.elapsed() >= kRepaintMs || step.counter == step.total) {
+        if (pace.due() || step.counter == step.total)
             showReviewStep(last);
-            shown.restart();
-        }
     };
-    ReviewResult result;
+    QString refusal;
     ui->artw->setText(QStringLiteral("0"));
     ui->ProgressBar1->setValue(0);
     ui->ProgressBar1->show();
     bool ran = false;
     {
         core::WaitCursor wait;
-        ran = core::databaseStep([&] { result = importVariationsForReview(run); });
+        ran = core::databaseStep([&] { refusal = pass(progress); });
     }
     ui->ProgressBar1->hide();
     if (!ran)
-        return;
-    if (!result.refusal.isEmpty()) {
-        msgBox(result.refusal, MsgIcon::Critical);
-        return;
+        return false;
+    if (!refusal.isEmpty()) {
+        msgBox(refusal, MsgIcon::Critical);
+        return false;
     }
     showReviewStep(last);
-    msgBox(QStringLiteral("Elaborazione terminata"));
-    close();
-    platform::windows().open(QStringLiteral("art08"));
+    return true;
 }
 
 void Lis06File::eliminaFile()

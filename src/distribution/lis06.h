@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -61,7 +62,11 @@ private:
     void variazioni();   // tpr chosen
     void for2_lis();     // price-list import
     void showStep(const PriceListStep &step);
-    void for2b();        // variation import
+    void for2b();        // variation file: for review (lis06a) or applied at once (lis06b)
+    using ReviewProgress = std::function<void(const ReviewStep &)>;
+    // Runs one pass over a variation file with the progress bar and the record boxes; false when it failed or
+    // was refused (the cause has been shown).
+    bool runVariationPass(const std::function<QString(const ReviewProgress &)> &pass);
     void showReviewStep(const ReviewStep &step);
 
     Kind m_kind;

@@ -9,7 +9,6 @@
 #include <QRadioButton>
 #include <gtest/gtest.h>
 
-#include "core/placeholder_window.h"
 #include "core/platform/paths.h"
 #include "distribution/lis06.h"
 #include "distribution/records.h"
@@ -172,7 +171,6 @@ TEST_F(Lis06, ImportaChecksTheLastRowThenTheFileThenRunsTheImportOfTheKind)
     };
     // The file holds no price-list record: the price-list import refuses it.
     const QString priceList = noRecordsText(QStringLiteral("C:\\Brex\\listino.txt"));
-    const QString variations = core::PlaceholderWindow::messageFor(QStringLiteral("for2b"));
     const Case cases[] = {
         {"lis06a", "", "", "vol", kLastRow},
         {"lis06a", "0", "listino.txt", "vol", kLastRow},
@@ -180,7 +178,8 @@ TEST_F(Lis06, ImportaChecksTheLastRowThenTheFileThenRunsTheImportOfTheKind)
         {"lis06a", "13500", "", "vol", kNoFile},
         {"lis06a", "13500", "listino.txt", "nov", QString()},
         {"lis06a", "13500", "listino.txt", "vol", priceList},
-        {"lis06b", "13500", "LISTINO.TXT", "tpr", variations},
+        // A variation file without records changes nothing and, applied at once, says nothing.
+        {"lis06b", "13500", "LISTINO.TXT", "tpr", QString()},
         {"lis06b", "", "", "tpr", kLastRow},
         {"lis06b", "13500", "", "tpr", kNoFile},
         {"lis06b", "13500", "listino.txt", "nov", QString()},
