@@ -94,12 +94,7 @@ QString typedEan(const QString &text)
 
 QWidget *art06b::create()
 {
-    auto *w = new art06b;
-    if (!orders::guarded([w] { w->load(); })) {
-        delete w;
-        return nullptr;
-    }
-    return w;
+    return core::loadedWindow(new art06b, [](art06b *w) { w->load(); });
 }
 
 art06b::art06b(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::art06b>())

@@ -86,12 +86,7 @@ bool checkTypedPackages(core::RecordGridModel::RowEdit &edit)
 
 QWidget *art09::create()
 {
-    auto *w = new art09;
-    if (!orders::guarded([w] { w->load(); })) {
-        delete w;
-        return nullptr;
-    }
-    return w;
+    return core::loadedWindow(new art09, [](art09 *w) { w->load(); });
 }
 
 art09::art09(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::art09>())

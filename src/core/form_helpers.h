@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <type_traits>
 
 class QEvent;
 class QPlainTextEdit;
@@ -42,5 +43,24 @@ QString perdat();
 // Runs a step of a window that touches the database; a failure is shown to the user (critical icon, with the
 // database's own explanation) and the step ends there. False when it failed.
 bool databaseStep(const std::function<void()> &step);
+
+// The end of a window's create(): its load runs as a database step; when the load fails (the cause has been
+// shown), or a load that answers returns false, the window is deleted and nothing opens.
+template <class W, class Load>
+QWidget *loadedWindow(W *window, Load &&load)
+{
+    bool loaded = true;
+    const bool ran = databaseStep([&] {
+        if constexpr (std::is_same_v<decltype(load(window)), bool>)
+            loaded = load(window);
+        else
+            load(window);
+    });
+    if (!ran || !loaded) {
+        delete window;
+        return nullptr;
+    }
+    return window;
+}
 
 } // namespace brex::core

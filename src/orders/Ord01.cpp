@@ -33,12 +33,7 @@ constexpr qint32 kPageLines = 19; // lines of one page of the editor's grid
 
 QWidget *Ord01::create()
 {
-    auto *w = new Ord01;
-    if (!guarded([w] { w->load(); })) {
-        delete w;
-        return nullptr;
-    }
-    return w;
+    return core::loadedWindow(new Ord01, [](Ord01 *w) { w->load(); });
 }
 
 Ord01::Ord01(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Ord01>())

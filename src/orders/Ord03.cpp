@@ -44,12 +44,7 @@ QString yearWhere(qint32 year)
 
 QWidget *Ord03::create()
 {
-    auto *w = new Ord03;
-    if (!guarded([w] { w->load(); })) {
-        delete w;
-        return nullptr;
-    }
-    return w;
+    return core::loadedWindow(new Ord03, [](Ord03 *w) { w->load(); });
 }
 
 Ord03::Ord03(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::Ord03>())

@@ -30,12 +30,7 @@ const char *const kNoFileText = "Attenzione !!! Devi prima selezionare un ordine
 
 QWidget *Arc04::create()
 {
-    auto *w = new Arc04;
-    if (!guarded([w] { w->load(); })) {
-        delete w;
-        return nullptr;
-    }
-    return w;
+    return core::loadedWindow(new Arc04, [](Arc04 *w) { w->load(); });
 }
 
 Arc04::Arc04(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::arc04>())

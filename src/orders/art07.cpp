@@ -68,12 +68,7 @@ std::optional<core::CellLook> articleMarks(const core::RecordGridModel &grid, in
 
 QWidget *art07::create()
 {
-    auto *w = new art07;
-    if (!guarded([w] { w->load(); })) {
-        delete w;
-        return nullptr;
-    }
-    return w;
+    return core::loadedWindow(new art07, [](art07 *w) { w->load(); });
 }
 
 art07::art07(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::art07>())

@@ -58,12 +58,7 @@ const char *const kPackagesMask = "###,###";
 
 QWidget *Ord02::create()
 {
-    auto *w = new Ord02;
-    if (!guarded([w] { w->load(); })) {
-        delete w;
-        return nullptr;
-    }
-    return w;
+    return core::loadedWindow(new Ord02, [](Ord02 *w) { w->load(); });
 }
 
 Ord02::Ord02(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::ord02>())

@@ -52,12 +52,7 @@ void tick(const QList<QRadioButton *> &group, QRadioButton *which)
 
 QWidget *cli01::create()
 {
-    auto *w = new cli01;
-    if (!core::databaseStep([w] { w->load(); })) {
-        delete w;
-        return nullptr;
-    }
-    return w;
+    return core::loadedWindow(new cli01, [](cli01 *w) { w->load(); });
 }
 
 cli01::cli01(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::cli01>())

@@ -21,12 +21,7 @@ using platform::windows;
 
 QWidget *sed01::create()
 {
-    auto *w = new sed01;
-    if (!core::databaseStep([w] { w->load(); })) {
-        delete w;
-        return nullptr;
-    }
-    return w;
+    return core::loadedWindow(new sed01, [](sed01 *w) { w->load(); });
 }
 
 sed01::sed01(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::sed01>())

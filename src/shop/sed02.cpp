@@ -29,12 +29,7 @@ constexpr int kSelectorWidth = 200 / 15;
 
 QWidget *sed02::create()
 {
-    auto *w = new sed02;
-    if (!core::databaseStep([w] { w->load(); })) {
-        delete w;
-        return nullptr;
-    }
-    return w;
+    return core::loadedWindow(new sed02, [](sed02 *w) { w->load(); });
 }
 
 sed02::sed02(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::sed02>())

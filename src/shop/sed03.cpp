@@ -36,12 +36,7 @@ int keyOf(const QEvent *event)
 
 QWidget *sed03::create()
 {
-    auto *w = new sed03;
-    if (!core::databaseStep([w] { w->load(); })) {
-        delete w;
-        return nullptr;
-    }
-    return w;
+    return core::loadedWindow(new sed03, [](sed03 *w) { w->load(); });
 }
 
 sed03::sed03(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::sed03>())

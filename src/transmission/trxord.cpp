@@ -27,12 +27,7 @@ const char *const kTotalMask = "###,###,##0.00";
 
 QWidget *Trxord::create()
 {
-    auto *w = new Trxord;
-    if (!core::databaseStep([w] { w->load(); })) {
-        delete w;
-        return nullptr;
-    }
-    return w;
+    return core::loadedWindow(new Trxord, [](Trxord *w) { w->load(); });
 }
 
 Trxord::Trxord(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::trxord>())

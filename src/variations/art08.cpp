@@ -48,12 +48,7 @@ const QColor kSearching(255, 255, 0);
 
 QWidget *Art08::create()
 {
-    auto *w = new Art08;
-    if (!guarded([w] { w->load(); })) {
-        delete w;
-        return nullptr;
-    }
-    return w;
+    return core::loadedWindow(new Art08, [](Art08 *w) { w->load(); });
 }
 
 Art08::Art08(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::art08>())

@@ -30,13 +30,7 @@ using platform::msgBox;
 
 QWidget *ReaderWindow::create(const Profile &profile)
 {
-    auto *w = new ReaderWindow(profile);
-    bool loaded = false;
-    if (!core::databaseStep([&] { loaded = w->load(); }) || !loaded) {
-        delete w;
-        return nullptr;
-    }
-    return w;
+    return core::loadedWindow(new ReaderWindow(profile), [](ReaderWindow *w) { return w->load(); });
 }
 
 ReaderWindow::ReaderWindow(const Profile &profile, QWidget *parent)

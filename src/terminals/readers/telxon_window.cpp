@@ -27,13 +27,7 @@ using platform::msgBox;
 
 QWidget *TelxonWindow::create()
 {
-    auto *w = new TelxonWindow;
-    bool loaded = false;
-    if (!core::databaseStep([&] { loaded = w->load(); }) || !loaded) {
-        delete w;
-        return nullptr;
-    }
-    return w;
+    return core::loadedWindow(new TelxonWindow, [](TelxonWindow *w) { return w->load(); });
 }
 
 TelxonWindow::TelxonWindow() : ui(std::make_unique<Ui::Trxtelex>())
