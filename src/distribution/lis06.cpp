@@ -16,6 +16,7 @@
 #include "core/platform/messages.h"
 #include "core/platform/paths.h"
 #include "core/platform/printer_current.h"
+#include "core/db/sqlquote.h"
 #include "core/platform/window_registry.h"
 #include "core/state/modulo1.h"
 #include "core/values/dates.h"
@@ -26,6 +27,7 @@
 #include "distribution/price_list.h"
 #include "distribution/variation_apply.h"
 #include "distribution/variation_review.h"
+#include "excel_lists/price_sheet_import.h"
 #include "ui_lis06a.h"
 #include "ui_lis06c.h"
 
@@ -76,8 +78,25 @@ bool runWithProgress(QProgressBar *bar, const std::function<QString()> &step)
     return ran && refusal.isEmpty();
 }
 
+// The progress callback of an import whose steps carry the record in work: `last` keeps the last record that wrote
+// an article with the latest counter (an empty slot keeps the last record's fields), and `show` gets it a few
+// times a second.
+template <class Step>
+std::function<void(const Step &)> pacedProgress(Step &last, RepaintPace &pace,
+                                                const std::function<void(const Step &)> &show)
+{
+    return [&last, &pace, show](const Step &step) {
+        if (step.hasArticle)
+            last = step;
+        last.counter = step.counter;
+        last.total = step.total;
+        if (pace.due())
+            show(last);
+    };
+}
+
 // The price-list engine on a file of the install folder with the window's progress bar; `show` gets the record in
-// work a few times a second and at the end (an empty slot keeps the last record's fields).
+// work a few times a second and at the end.
 bool runPriceList(QProgressBar *bar, const QString &file, PriceListMode mode,
                   const std::function<void(const PriceListStep &)> &show)
 {
@@ -85,14 +104,7 @@ bool runPriceList(QProgressBar *bar, const QString &file, PriceListMode mode,
     PriceListStep last;
     const bool done = runWithProgress(bar, [&] {
         return importPriceList(mod().perfil.perdat, file, mode, mod().parneg.codcli, Clock::today(),
-                               [&](const PriceListStep &step) {
-                                   if (step.hasArticle)
-                                       last = step;
-                                   last.counter = step.counter;
-                                   last.total = step.total;
-                                   if (pace.due())
-                                       show(last);
-                               })
+                               pacedProgress(last, pace, show))
             .refusal;
     });
     if (done)
@@ -110,6 +122,55 @@ void showPriceListProgress(QWidget *window, QProgressBar *bar, QLineEdit *counte
     bar->setMaximum(int(std::clamp<qint64>(total, 1, std::numeric_limits<int>::max())));
     bar->setValue(int(std::min<qint64>(count, bar->maximum())));
     window->repaint();
+}
+
+// The boxes the price-list sheet import writes: the counter and the article in work.
+struct SheetBoxes {
+    QLineEdit *artw, *c2w, *c3w, *c4w, *c5w, *c6w;
+};
+
+// The price-list sheet import on a workbook of the install folder (`for2` of the three windows), with the boxes
+// repainted a few times a second and at the end. The main database is the one the start-up found: the import
+// never points the program at another.
+void runPriceSheet(QWidget *window, QProgressBar *bar, const QString &fileName, qint64 firstRow, qint64 lastRow,
+                   const SheetBoxes &boxes)
+{
+    core::WaitCursor wait;
+    excel_lists::PriceSheetImport in;
+    in.dbPath = mod().perfil.perdat;
+    in.folder = installFolder();
+    in.fileName = fileName;
+    in.firstRow = firstRow;
+    in.lastRow = lastRow;
+    using Step = excel_lists::PriceSheetStep;
+    const std::function<void(const Step &)> show = [&](const Step &step) {
+        showPriceListProgress(window, bar, boxes.artw, step.counter, step.total,
+                              {{boxes.c2w, step.ean},
+                               {boxes.c3w, step.description},
+                               {boxes.c4w, step.cost},
+                               {boxes.c5w, step.vat},
+                               {boxes.c6w, step.package}});
+    };
+    RepaintPace pace;
+    Step last;
+    excel_lists::PriceSheetResult result;
+    const bool done = runWithProgress(bar, [&] {
+        result = excel_lists::importPriceSheet(in, pacedProgress(last, pace, show));
+        return result.refusal;
+    });
+    if (!done)
+        return;
+    show(last);
+    // The record source and EAN look-up the import leaves to the grids, as the last article gave them.
+    Sqlgri &s = mod().sqlgri;
+    s.sqlsel = QStringLiteral("SELECT * FROM articolo");
+    if (result.hasArticle) {
+        s.sqlwhe = QStringLiteral(" WHERE eanare = ") + db::sqlText(result.lastEan) + QStringLiteral(" ");
+        mod().artapp = result.lastCode;
+        mod().eanapp = result.lastEan;
+    }
+    if (!result.notice.isEmpty())
+        msgBox(result.notice, MsgIcon::Information);
 }
 
 void fillFileList(QListWidget *list, const QString &pattern)
@@ -275,6 +336,13 @@ void Lis06File::importa()
         for2b();
 }
 
+void Lis06File::for2()
+{
+    runPriceSheet(this, ui->ProgressBar1, ui->numfatw->text(), excel_lists::sheetRowNumber(ui->inizw->text()),
+                  excel_lists::sheetRowNumber(ui->finew->text()),
+                  {ui->artw, ui->c2w, ui->c3w, ui->c4w, ui->c5w, ui->c6w});
+}
+
 void Lis06File::for2_lis()
 {
     const ChosenFile file = chosenFile(ui->numfatw->text());
@@ -414,9 +482,17 @@ Lis06c::~Lis06c() = default;
 
 void Lis06c::load()
 {
+    m_firstRow = 1;
+    m_lastRow = 13500;
     fillList();
     ui->tuttiA->setChecked(true);
     mod().flgtut = QStringLiteral("S");
+}
+
+void Lis06c::for2()
+{
+    runPriceSheet(this, ui->ProgressBar1, ui->numfatw->text(), m_firstRow, m_lastRow,
+                  {ui->artw, ui->c2w, ui->c3w, ui->c4w, ui->c5w, ui->c6w});
 }
 
 void Lis06c::fillList()

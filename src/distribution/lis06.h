@@ -52,6 +52,10 @@ public:
     static QWidget *createB();
     ~Lis06File() override;
 
+    // The price-list sheet import on the workbook named in "File selezionato", over the rows of "Elaborazione
+    // dalla  riga" and "Alla riga"; no control starts it.
+    void for2();
+
 private:
     explicit Lis06File(Kind kind, QWidget *parent = nullptr);
     void load();
@@ -82,6 +86,10 @@ public:
     static QWidget *create();
     ~Lis06c() override;
 
+    // The price-list sheet import on the workbook named in "File selezionato", over the rows the window's load
+    // sets aside; no control starts it.
+    void for2();
+
 private:
     explicit Lis06c(QWidget *parent = nullptr);
     void load();
@@ -98,6 +106,9 @@ private:
     void startStoreProgram(const QString &name, bool sayWhenMissing);
 
     std::unique_ptr<Ui::lis06c> ui;
+    // The sheet import's row range: this window has no boxes for it.
+    qint64 m_firstRow = 0;
+    qint64 m_lastRow = 0;
 };
 
 } // namespace brex::distribution
