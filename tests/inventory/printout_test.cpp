@@ -243,11 +243,7 @@ TEST_F(PrintoutTest, TheListingAsAPdfReadsBack)
     printInventory(platform::currentPrinter(), month(3), GridKind::Store);
     const QString pdf = hostPath(QStringLiteral("c/Brex/inventario.pdf"));
     ASSERT_TRUE(QFileInfo::exists(pdf));
-    QStringList read;
-    for (const QString &l : test::runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-                                .split(u'\n'))
-        if (!l.trimmed().isEmpty())
-            read << l.simplified();
+    const QStringList read = test::pdfLayoutLines(pdf);
     EXPECT_TRUE(read.contains(QStringLiteral("*** STAMPA INVENTARIO ***"))) << read.join(u'\n').toStdString();
     EXPECT_TRUE(read.contains(QStringLiteral("0 CAFFE MOKA 8001234567890 1 PZ 3 3 2,500 7,50 22")));
     EXPECT_TRUE(read.contains(QStringLiteral("Totale Imponibile = 7,50 Totale Iva = 1,65 Totale generale = 9,15")));

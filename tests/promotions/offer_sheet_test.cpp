@@ -270,8 +270,7 @@ TEST_F(OfferSheetTest, PrintedToThePdfPrinter)
     ASSERT_TRUE(stampa2(platform::currentPrinter(), lines, kDb));
     const QString pdf = hostPath(QStringLiteral("c/Brex/prove/offerta.pdf"));
     ASSERT_TRUE(QFileInfo::exists(pdf));
-    const QString text = brex::test::runProgram(QStringLiteral("pdftotext"),
-                                                {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    const QString text = brex::test::pdfLayoutText(pdf);
     for (const char *word : {"OFFERTA SPECIALE Nr.", "Valida Dal", "01/04/2024", "15/04/2024", "Societa:", "Pag.",
                              "Codice Ean", "Descrizione", "Ult.Cos.", "Cos.off.", "Prezzo V.", "Q.tà", "RIGA 001",
                              "RIGA 002", "8000000000100", "12,50"})

@@ -9,4 +9,9 @@ namespace brex::test {
 // finish within a minute. For the command-line readers the tests check real files with (pdftotext, zbarimg...).
 QString runProgram(const QString &program, const QStringList &args);
 
+// The text of a PDF (a host path) as `pdftotext -layout` lays it out.
+QString pdfLayoutText(const QString &pdf);
+// Its lines that hold more than blanks, each with its blanks simplified (words one blank apart).
+QStringList pdfLayoutLines(const QString &pdf);
+
 } // namespace brex::test

@@ -24,19 +24,8 @@ protected:
         mod().parneg.modmail = 2;
         mod().parneg.flgcedi = 1;
     }
-    static QString pdfText()
-    {
-        return brex::test::runProgram(QStringLiteral("pdftotext"),
-                                      {QStringLiteral("-layout"), platform::hostPath(kPdf), QStringLiteral("-")});
-    }
-    static QStringList pdfLines()
-    {
-        QStringList out;
-        for (const QString &l : pdfText().split(QLatin1Char('\n')))
-            if (!l.trimmed().isEmpty())
-                out << l.simplified();
-        return out;
-    }
+    static QString pdfText() { return brex::test::pdfLayoutText(platform::hostPath(kPdf)); }
+    static QStringList pdfLines() { return brex::test::pdfLayoutLines(platform::hostPath(kPdf)); }
 };
 
 TEST_F(Unico2Test, TheSenderHeadingFollowsTheAgentField)

@@ -33,11 +33,7 @@ protected:
         platform::setCurrentPrinter(std::move(printer));
         return rec;
     }
-    static QString pdfText(const QString &windowsPath)
-    {
-        return brex::test::runProgram(QStringLiteral("pdftotext"),
-                                      {QStringLiteral("-layout"), platform::hostPath(windowsPath), QStringLiteral("-")});
-    }
+    static QString pdfText(const QString &windowsPath) { return brex::test::pdfLayoutText(platform::hostPath(windowsPath)); }
 };
 
 // --- the order file ---------------------------------------------------------------------------------------

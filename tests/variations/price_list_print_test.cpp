@@ -402,9 +402,7 @@ protected:
     }
     QString pdfText() const
     {
-        return brex::test::runProgram(QStringLiteral("pdftotext"),
-                                      {QStringLiteral("-layout"), hostPath(QStringLiteral("c/Brex/listino.pdf")),
-                                       QStringLiteral("-")});
+        return brex::test::pdfLayoutText(hostPath(QStringLiteral("c/Brex/listino.pdf")));
     }
 };
 

@@ -293,8 +293,7 @@ TEST_F(VariationListsTest, AListReadsBackFromAPdf)
     stampa(platform::currentPrinter(), mod().posstp, QStringLiteral("N"), listing(), &threshold, QDate(2024, 3, 15));
     const QString pdf = hostPath(QStringLiteral("c/Brex/variazioni.pdf"));
     ASSERT_TRUE(QFileInfo::exists(pdf));
-    const QString read = test::runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-                             .simplified();
+    const QString read = test::pdfLayoutText(pdf).simplified();
     EXPECT_TRUE(read.contains(QStringLiteral("15/03/2024 LISTA ARTICOLI NUOVI TARVO"))) << read.toStdString();
     EXPECT_TRUE(read.contains(QStringLiteral("1 ACQUA MINERALE 8000000000001"))) << read.toStdString();
 }

@@ -32,13 +32,9 @@ namespace {
 
 using brex::test::ean13Text;
 using brex::test::ean8Text;
+using brex::test::pdfLayoutText;
 using brex::test::runProgram;
 using brex::test::withCheckDigit;
-
-QString pdfText(const QString &pdf)
-{
-    return runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
-}
 
 int pdfPages(const QString &pdf)
 {
@@ -197,7 +193,7 @@ TEST_F(PrinterTest, TextWithoutLineEndContinuesOnTheSameLine)
         p.printLine(QStringLiteral("Seconda"));
     });
 
-    const QStringList lines = pdfText(pdf).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines = pdfLayoutText(pdf).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 2);
     EXPECT_EQ(lines.at(0).trimmed(), QStringLiteral("Totale Colli = 12"));
     EXPECT_EQ(lines.at(1).trimmed(), QStringLiteral("Seconda"));
@@ -223,7 +219,7 @@ TEST_F(PrinterTest, AccentedLettersAndTheEuroSignAreRealTextInEveryFont)
             p.printLine(QStringLiteral("Quantità è € 1.234,50 ") + font);
         }
     });
-    const QString text = pdfText(pdf);
+    const QString text = pdfLayoutText(pdf);
     for (const QString &font : fonts)
         EXPECT_TRUE(text.contains(QStringLiteral("Quantità è € 1.234,50 ") + font)) << text.toStdString();
 
@@ -295,7 +291,7 @@ TEST_F(PrinterTest, PdfPrinterWritesTheNamedFileInTheAutoSaveFolderAndReportsRea
     EXPECT_EQ(reports.ready, 1);
     EXPECT_EQ(reports.failed, 0);
     EXPECT_EQ(converter->outputFilename(), QStringLiteral("C:\\Brex\\nuova\\Ordine.pdf"));
-    EXPECT_TRUE(pdfText(expected).contains(QStringLiteral("Ordine numero 12")));
+    EXPECT_TRUE(pdfLayoutText(expected).contains(QStringLiteral("Ordine numero 12")));
 
     // A later print with the queue released is written as soon as its document ends; a name with the
     // extension keeps it, and a file whose name differs only in capitals is the same file, replaced.
@@ -312,7 +308,7 @@ TEST_F(PrinterTest, PdfPrinterWritesTheNamedFileInTheAutoSaveFolderAndReportsRea
     EXPECT_EQ(converter->outputFilename(), QStringLiteral("C:\\Brex\\nuova\\LISTINO.PDF"));
     EXPECT_EQ(QDir(pdfFolderHost() + QStringLiteral("/nuova")).entryList(QDir::Files),
               (QStringList{QStringLiteral("LISTINO.PDF"), QStringLiteral("Ordine.pdf")}));
-    EXPECT_TRUE(pdfText(old.fileName()).contains(QStringLiteral("Listino")));
+    EXPECT_TRUE(pdfLayoutText(old.fileName()).contains(QStringLiteral("Listino")));
     delete converter;
 }
 
@@ -425,7 +421,7 @@ TEST_F(PrinterTest, BarCodesPrintedInTheBarCodeFontScan)
     EXPECT_TRUE(scanned.contains(QStringLiteral("EAN-8:") + ean8)) << scanned.toStdString();
 
     // The digits stand under the bars as text; a text that is no symbol is printed readable.
-    const QString text = pdfText(pdf);
+    const QString text = pdfLayoutText(pdf);
     // (the layout mode of pdftotext widens blanks: compare with runs of blanks made single)
     EXPECT_TRUE(text.simplified().contains(QStringLiteral("Articolo non Trovato !!!!!!! ->>") + ean13))
         << text.toStdString();
@@ -439,8 +435,8 @@ TEST_F(PrinterTest, BarCodesPrintedInTheBarCodeFontScan)
             p.printLine(QStringLiteral("Articolo non Trovato !!!!!!!  ->>123"));
         },
         QStringLiteral("fallback"));
-    EXPECT_TRUE(pdfText(fallback).simplified().contains(QStringLiteral("Articolo non Trovato !!!!!!! ->>123")))
-        << pdfText(fallback).toStdString();
+    EXPECT_TRUE(pdfLayoutText(fallback).simplified().contains(QStringLiteral("Articolo non Trovato !!!!!!! ->>123")))
+        << pdfLayoutText(fallback).toStdString();
 }
 
 // --- Fonts -----------------------------------------------------------------------------------------------

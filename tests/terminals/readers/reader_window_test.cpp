@@ -206,9 +206,7 @@ TEST_F(ReaderWindowTest, TheNotFoundListPrintedToPdfReadsBack)
     EXPECT_TRUE(r.printError.isEmpty()) << r.printError.toStdString();
     const QString pdf = hostPath(QStringLiteral("c/Brex/nontrovati.pdf"));
     ASSERT_TRUE(QFileInfo::exists(pdf));
-    const QString text =
-        brex::test::runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")})
-            .simplified();
+    const QString text = brex::test::pdfLayoutText(pdf).simplified();
     // Layout A: the text and quantity, the bars with their digits (check digit computed afresh), the quantity;
     // layout B: the text, the text again in the bar-code font, the bars of the zeros, the quantity.
     for (const char *part : {"Articolo non Trovato !!!!!!! ->> 000003 8 009999 999991 000003",
