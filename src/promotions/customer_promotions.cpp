@@ -13,6 +13,7 @@
 #include "core/values/numbers.h"
 #include "core/values/textfile.h"
 #include "promotions/promotion_records.h"
+#include "promotions/promotion_tables.h"
 
 namespace brex::promotions {
 
@@ -46,8 +47,7 @@ CustomerImportResult elabora_orla(const QString &file, const QString &secondDbPa
     db::Transaction tr(database);
 
     result.shopCode = shopCode(database);
-    database->execute(QStringLiteral("DELETE FROM locte"));
-    database->execute(QStringLiteral("DELETE FROM locmo"));
+    emptyPromotions(*database);
 
     db::BulkLookup secondArticle(second, QStringLiteral("articolo"), QStringLiteral("primary"),
                                  {QStringLiteral("Desart"), QStringLiteral("desgru"), QStringLiteral("desfor")});
@@ -57,21 +57,8 @@ CustomerImportResult elabora_orla(const QString &file, const QString &secondDbPa
                                      QStringLiteral("przpub"), QStringLiteral("ivart")};
     db::BulkLookup listBySupplierCode(database, QStringLiteral("listi01"), QStringLiteral("codafo"), listColumns);
     db::BulkLookup listByCode(database, QStringLiteral("listi01"), QStringLiteral("primary"), listColumns);
-    db::BulkInsert addHeader(database, QStringLiteral("locte"),
-                             {QStringLiteral("codutente"), QStringLiteral("numero"), QStringLiteral("anno"),
-                              QStringLiteral("dataor"), QStringLiteral("dsccliente"), QStringLiteral("data1"),
-                              QStringLiteral("data2"), QStringLiteral("tipo")});
-    db::BulkInsert addLine(
-        database, QStringLiteral("locmo"),
-        {QStringLiteral("bnumer"), QStringLiteral("bannoc"), QStringLiteral("bdator"), QStringLiteral("bns"),
-         QStringLiteral("articoli"), QStringLiteral("imballo"), QStringLiteral("prezzo"), QStringLiteral("codute"),
-         QStringLiteral("costof"), QStringLiteral("cosmp"), QStringLiteral("quantita"), QStringLiteral("bflag2"),
-         QStringLiteral("iva"), QStringLiteral("przpub"), QStringLiteral("unitam"), QStringLiteral("eanrig"),
-         QStringLiteral("colli"), QStringLiteral("codafo"), QStringLiteral("sconto"), QStringLiteral("scopro"),
-         QStringLiteral("przpro"), QStringLiteral("commesso"), QStringLiteral("descrizione"),
-         QStringLiteral("taglia"), QStringLiteral("desfor"), QStringLiteral("desgru"), QStringLiteral("tipmov"),
-         QStringLiteral("bflag1"), QStringLiteral("marg"), QStringLiteral("ric"), QStringLiteral("codrep"),
-         QStringLiteral("dsccolore")});
+    HeaderWriter addHeader(database);
+    LineWriter addLine(database);
 
     Modulo1 &m = mod();
     const qint32 year = m.ordatt.annatt == 0 ? Clock::currentYear() : m.ordatt.annatt;
@@ -151,20 +138,48 @@ CustomerImportResult elabora_orla(const QString &file, const QString &secondDbPa
             if (promotional != 0 && netPromotional != 0)
                 margin = roundTo2(100.0 * (netPromotional - cost) / netPromotional);
 
-            if (bns == 0)
-                addHeader.insert({1, 1, year, today, offerType, fileDate(text(line, tracli::startDate)),
-                                  fileDate(text(line, tracli::endDate)), QStringLiteral("P")});
+            if (bns == 0) {
+                PromotionHeader header;
+                header.number = 1;
+                header.year = year;
+                header.recordDate = today;
+                header.description = offerType;
+                header.start = fileDate(text(line, tracli::startDate));
+                header.end = fileDate(text(line, tracli::endDate));
+                header.kind = QStringLiteral("P");
+                addHeader.add(header);
+            }
             value = nextProgress(value, step);
             if (progress)
                 progress(value);
             if (markUp == 0)
                 markUp = 25;
             ++bns;
-            addLine.insert({1, year, today, bns, m.artapp, pack, promotional, 1, cost, averageCost, 0,
-                            QStringLiteral("."), vat, publicPrice, text(line, tracli::unit), ean, 0, code, 0, 0,
-                            promotional, 0, fitLeft(description, 35), offerType.left(25), supplier, group,
-                            QStringLiteral("AR"), 0, margin, markUp, wholeValue(line, tracli::department),
-                            newEanMark});
+            PromotionLine stored;
+            stored.number = 1;
+            stored.year = year;
+            stored.recordDate = today;
+            stored.bns = bns;
+            stored.article = m.artapp;
+            stored.pack = pack;
+            stored.price = promotional;
+            stored.cost = cost;
+            stored.averageCost = averageCost;
+            stored.vat = vat;
+            stored.publicPrice = publicPrice;
+            stored.unit = text(line, tracli::unit);
+            stored.ean = ean;
+            stored.supplierCode = code;
+            stored.promotionalPrice = promotional;
+            stored.description = fitLeft(description, 35);
+            stored.offerText = offerType.left(25);
+            stored.supplier = supplier;
+            stored.group = group;
+            stored.margin = margin;
+            stored.markUp = markUp;
+            stored.department = wholeValue(line, tracli::department);
+            stored.newEanMark = newEanMark;
+            addLine.add(stored);
             ++result.lines;
         } catch (const db::DbError &e) {
             throw lineError(file, n, e);

@@ -18,6 +18,7 @@
 #include "core/values/textfile.h"
 #include "promotions/promotion_import.h"
 #include "promotions/promotion_records.h"
+#include "promotions/promotion_tables.h"
 
 namespace brex::promotions {
 
@@ -70,19 +71,8 @@ GroupImportResult elaborag(const QString &file, const QString &dbPath)
                                {QStringLiteral("Desart"), QStringLiteral("ivart"), QStringLiteral("Umart"),
                                 QStringLiteral("cofart"), QStringLiteral("cosmp"), QStringLiteral("codafo"),
                                 QStringLiteral("desfor"), QStringLiteral("desgru")});
-    db::BulkInsert addHeader(database, QStringLiteral("locte"),
-                             {QStringLiteral("codutente"), QStringLiteral("numero"), QStringLiteral("anno"),
-                              QStringLiteral("dataor"), QStringLiteral("dsccliente"), QStringLiteral("cliente"),
-                              QStringLiteral("data1"), QStringLiteral("data2"), QStringLiteral("tipo")});
-    db::BulkInsert addLine(
-        database, QStringLiteral("locmo"),
-        {QStringLiteral("bnumer"), QStringLiteral("bannoc"), QStringLiteral("bdator"), QStringLiteral("bns"),
-         QStringLiteral("articoli"), QStringLiteral("imballo"), QStringLiteral("codute"), QStringLiteral("costof"),
-         QStringLiteral("cosmp"), QStringLiteral("quantita"), QStringLiteral("bflag2"), QStringLiteral("iva"),
-         QStringLiteral("przpub"), QStringLiteral("unitam"), QStringLiteral("eanrig"), QStringLiteral("colli"),
-         QStringLiteral("codafo"), QStringLiteral("sconto"), QStringLiteral("scopro"), QStringLiteral("przpro"),
-         QStringLiteral("commesso"), QStringLiteral("descrizione"), QStringLiteral("taglia"),
-         QStringLiteral("desfor"), QStringLiteral("desgru"), QStringLiteral("tipmov"), QStringLiteral("marg")});
+    HeaderWriter addHeader(database);
+    LineWriter addLine(database);
 
     Modulo1 &m = mod();
     QHash<Key, qint64> lastLine; // highest line number of each group promotion written
@@ -134,9 +124,16 @@ GroupImportResult elaborag(const QString &file, const QString &dbPath)
             m.promatt.tippro = 1;
 
             if (!lastLine.contains(key)) {
-                addHeader.insert({1, number, year, text(line, tragru::recordDate), QStringLiteral("SOC.COOP.VIRA "),
-                                  m.parneg.codcli, dateOf(text(line, tragru::startDate)),
-                                  dateOf(text(line, tragru::endDate)), QStringLiteral("G")});
+                PromotionHeader header;
+                header.number = number;
+                header.year = year;
+                header.recordDate = text(line, tragru::recordDate);
+                header.description = QStringLiteral("SOC.COOP.VIRA ");
+                header.customer = m.parneg.codcli;
+                header.start = dateOf(text(line, tragru::startDate));
+                header.end = dateOf(text(line, tragru::endDate));
+                header.kind = QStringLiteral("G");
+                addHeader.add(header);
                 lastLine.insert(key, 0);
             }
             const qint64 bns = lastLine.value(key) + 1;
@@ -145,9 +142,29 @@ GroupImportResult elaborag(const QString &file, const QString &dbPath)
             const double rate = leadingNumber(vat);
             const double margin =
                 publicPrice == 0 ? 0 : 100.0 * (publicPrice - (promotional + promotional * rate / 100.0)) / publicPrice;
-            addLine.insert({number, year, text(line, tragru::recordDate), bns, m.artapp, pack, 1, cost, averageCost, 0,
-                            QStringLiteral(" "), vat, publicPrice, unit, ean, 0, supplierCode, 0, 0, promotional, 0,
-                            description, QStringLiteral("."), supplier, group, QStringLiteral("AR"), margin});
+            PromotionLine stored;
+            stored.number = number;
+            stored.year = year;
+            stored.recordDate = text(line, tragru::recordDate);
+            stored.bns = bns;
+            stored.article = m.artapp;
+            stored.pack = pack;
+            stored.cost = cost;
+            stored.averageCost = averageCost;
+            stored.vat = vat;
+            stored.publicPrice = publicPrice;
+            stored.unit = unit;
+            stored.ean = ean;
+            stored.supplierCode = supplierCode;
+            stored.promotionalPrice = promotional;
+            stored.description = description;
+            stored.offerText = QStringLiteral(".");
+            stored.supplier = supplier;
+            stored.group = group;
+            stored.flag1 = db::Value();
+            stored.flag2 = QStringLiteral(" ");
+            stored.margin = margin;
+            addLine.add(stored);
             ++result.lines;
         } catch (const db::DbError &e) {
             throw lineError(file, n, e);

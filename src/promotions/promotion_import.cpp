@@ -15,6 +15,7 @@
 #include "core/values/numbers.h"
 #include "core/values/textfile.h"
 #include "promotions/promotion_records.h"
+#include "promotions/promotion_tables.h"
 
 namespace brex::promotions {
 
@@ -135,23 +136,10 @@ PromotionImportResult elabora(const PromotionFiles &files, const QString &dbPath
     db::Transaction tr(database);
     result.shopCode = shopCode(database);
 
-    database->execute(QStringLiteral("DELETE FROM locte"));
-    database->execute(QStringLiteral("DELETE FROM locmo"));
+    emptyPromotions(*database);
 
-    db::BulkInsert addHeader(database, QStringLiteral("locte"),
-                             {QStringLiteral("codutente"), QStringLiteral("numero"), QStringLiteral("anno"),
-                              QStringLiteral("dataor"), QStringLiteral("dsccliente"), QStringLiteral("data1"),
-                              QStringLiteral("data2"), QStringLiteral("tipo")});
-    db::BulkInsert addLine(
-        database, QStringLiteral("locmo"),
-        {QStringLiteral("bnumer"), QStringLiteral("bannoc"), QStringLiteral("bdator"), QStringLiteral("bns"),
-         QStringLiteral("articoli"), QStringLiteral("imballo"), QStringLiteral("unitam"), QStringLiteral("costof"),
-         QStringLiteral("przpub"), QStringLiteral("przpro"), QStringLiteral("iva"), QStringLiteral("eanrig"),
-         QStringLiteral("codafo"), QStringLiteral("descrizione"), QStringLiteral("taglia"), QStringLiteral("desfor"),
-         QStringLiteral("ric"), QStringLiteral("marg"), QStringLiteral("codrep"), QStringLiteral("dsccolore"),
-         QStringLiteral("desa100"), QStringLiteral("codute"), QStringLiteral("quantita"), QStringLiteral("colli"),
-         QStringLiteral("sconto"), QStringLiteral("scopro"), QStringLiteral("commesso"), QStringLiteral("bflag1"),
-         QStringLiteral("bflag2"), QStringLiteral("tipmov")});
+    HeaderWriter addHeader(database);
+    LineWriter addLine(database);
     db::BulkLookup findEan(database, QStringLiteral("codean"), QStringLiteral("keyean"), {QStringLiteral("codare")});
     db::BulkInsert addEan(database, QStringLiteral("codean"),
                           {QStringLiteral("eanare"), QStringLiteral("statoe"), QStringLiteral("codare")});
@@ -245,8 +233,15 @@ PromotionImportResult elabora(const PromotionFiles &files, const QString &dbPath
             const QString recordDate = text(line, trapro::recordDate);
             if (!lastLine.contains(key)) {
                 // The first line of a promotion decides its header.
-                addHeader.insert({1, number, year, recordDate, text(line, trapro::promotionDescription).left(45),
-                                  fileDate(start), fileDate(end), text(line, trapro::kind)});
+                PromotionHeader header;
+                header.number = number;
+                header.year = year;
+                header.recordDate = recordDate;
+                header.description = text(line, trapro::promotionDescription).left(45);
+                header.start = fileDate(start);
+                header.end = fileDate(end);
+                header.kind = text(line, trapro::kind);
+                addHeader.add(header);
                 lastLine.insert(key, 0);
             }
             value = nextProgress(value, step);
@@ -256,12 +251,29 @@ PromotionImportResult elabora(const PromotionFiles &files, const QString &dbPath
                 m.parneg.ricsed = 25;
             const qint64 bns = lastLine.value(key) + 1;
             lastLine.insert(key, bns);
-            addLine.insert({number, year, recordDate, bns, article, pack, unit, cost, publicPrice, publicPrice, vat,
-                            ean, codeText, fitLeft(description, 35), delivery, desfor, m.parneg.ricsed,
-                            roundTo2(margin(cost, publicPrice, leadingNumber(vat))),
-                            wholeValue(line, trapro::department), newEanMark,
-                            text(line, trapro::longDescription), 1, 0, 0, 0, 0, 0, 0, QStringLiteral("."),
-                            QStringLiteral("AR")});
+            PromotionLine stored;
+            stored.number = number;
+            stored.year = year;
+            stored.recordDate = recordDate;
+            stored.bns = bns;
+            stored.article = article;
+            stored.pack = pack;
+            stored.unit = unit;
+            stored.cost = cost;
+            stored.publicPrice = publicPrice;
+            stored.promotionalPrice = publicPrice;
+            stored.vat = vat;
+            stored.ean = ean;
+            stored.supplierCode = codeText;
+            stored.description = fitLeft(description, 35);
+            stored.offerText = delivery;
+            stored.supplier = desfor;
+            stored.markUp = m.parneg.ricsed;
+            stored.margin = roundTo2(margin(cost, publicPrice, leadingNumber(vat)));
+            stored.department = wholeValue(line, trapro::department);
+            stored.newEanMark = newEanMark;
+            stored.longDescription = text(line, trapro::longDescription);
+            addLine.add(stored);
             ++result.lines;
         } catch (const db::DbError &e) {
             throw lineError(files.promotions, n, e);
