@@ -8,6 +8,7 @@
 #include <limits>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
 
@@ -24,6 +25,7 @@
 #include "distribution/distribution_files.h"
 #include "distribution/package_check.h"
 #include "distribution/package_import.h"
+#include "distribution/package_promotions.h"
 #include "distribution/price_list.h"
 #include "distribution/variation_apply.h"
 #include "distribution/variation_review.h"
@@ -668,6 +670,33 @@ void Lis06c::eliminaFile()
     ui->numfatw->clear();
     ui->numfatw->repaint();
     fillList();
+}
+
+void Lis06c::elaboraBrexNT()
+{
+    core::WaitCursor wait;
+    RepaintPace pace;
+    PackagePromotionsReport report;
+    report.status = [this](const QString &line) { appendStatus(line); };
+    report.progress = [&](qint64 done, qint64 total) {
+        if (!pace.due() && done < total)
+            return;
+        ui->ProgressBar1->setMaximum(int(std::clamp<qint64>(total, 1, std::numeric_limits<int>::max())));
+        ui->ProgressBar1->setValue(int(std::min<qint64>(done, ui->ProgressBar1->maximum())));
+        repaint();
+    };
+    runWithProgress(ui->ProgressBar1, [&] {
+        return brex::distribution::elaboraBrexNT(mod().perfil.perdat, installFolder(), report).refusal;
+    });
+}
+
+void Lis06c::appendStatus(const QString &line)
+{
+    // A new paragraph: a line break before every line but the first.
+    ui->txtStatus->appendPlainText(line);
+    ui->txtStatus->moveCursor(QTextCursor::End);
+    ui->txtStatus->ensureCursorVisible();
+    ui->txtStatus->repaint();
 }
 
 void Lis06c::startStoreProgram(const QString &name, bool sayWhenMissing)

@@ -90,6 +90,10 @@ public:
     // sets aside; no control starts it.
     void for2();
 
+    // The package's promotions replace the shop's (package_promotions.h), each status line appended to the
+    // status list. No control of the window starts it.
+    void elaboraBrexNT();
+
 private:
     explicit Lis06c(QWidget *parent = nullptr);
     void load();
@@ -104,6 +108,7 @@ private:
     void showFullPass(const PriceListStep &step);
     void eliminaFile() override;
     void startStoreProgram(const QString &name, bool sayWhenMissing);
+    void appendStatus(const QString &line);
 
     std::unique_ptr<Ui::lis06c> ui;
     // The sheet import's row range: this window has no boxes for it.

@@ -16,7 +16,7 @@ namespace brex::distribution {
 namespace {
 
 const QString kPackagePattern = QStringLiteral("acq_*.zip");
-const QString kFileName = QStringLiteral("acq_var.txt");
+const QString kFileName = QLatin1String(kPackageFileName);
 const QString kInvoiceFolder = QStringLiteral("fatture");
 
 // A path as one argument of a batch line: quoted when it holds a blank.
@@ -104,18 +104,11 @@ PackageCount countPackage(const QString &dbPath, const QString &installFolder, q
 {
     PackageCount result;
     const QString file = installFolder + kFileName;
-    TextFileReader reader;
-    reader.setLineEnds(TextFileReader::LineEnds::CarriageReturn);
     QStringList lines;
-    QString line;
-    bool readable = platform::isFile(file) && reader.open(platform::hostPath(file));
-    while (readable && reader.readLine(&line))
-        lines << line;
-    if (!readable || !reader.errorText().isEmpty()) {
+    if (!readPackageFile(file, &lines)) {
         result.refusal = QStringLiteral("Attenzione ... File ") + file + QStringLiteral(" non esiste");
         return result;
     }
-    reader.close();
 
     {
         auto database = db::Database::open(dbPath);

@@ -18,7 +18,7 @@ namespace brex::distribution {
 
 namespace {
 
-const QString kFileName = QStringLiteral("acq_var.txt");
+const QString kFileName = QLatin1String(kPackageFileName);
 
 bool isArticleKind(const QString &kind)
 {
@@ -100,17 +100,9 @@ PackageImportResult importPackage(const QString &dbPath, const QString &storeDbP
     }
     const QString file = installFolder + kFileName;
     QStringList lines;
-    {
-        TextFileReader reader;
-        reader.setLineEnds(TextFileReader::LineEnds::CarriageReturn);
-        QString line;
-        const bool readable = platform::isFile(file) && reader.open(platform::hostPath(file));
-        while (readable && reader.readLine(&line))
-            lines << line;
-        if (!readable || !reader.errorText().isEmpty()) {
-            result.refusal = QStringLiteral("Attenzione ... File ") + file + QStringLiteral(" non esiste");
-            return result;
-        }
+    if (!readPackageFile(file, &lines)) {
+        result.refusal = QStringLiteral("Attenzione ... File ") + file + QStringLiteral(" non esiste");
+        return result;
     }
     qint64 total = 0;
     bool anyClassification = false;

@@ -1,5 +1,7 @@
 #include "distribution/package_records.h"
 
+#include "core/platform/paths.h"
+#include "core/values/numbers.h"
 #include "core/values/textfile.h"
 #include "distribution/records.h"
 
@@ -11,6 +13,47 @@ QString traacqField(const QString &line, Traacq field)
         if (c.field == field)
             return fixedField(line, c.column, c.width);
     Q_UNREACHABLE();
+}
+
+bool readPackageFile(const QString &file, QStringList *lines)
+{
+    TextFileReader reader;
+    reader.setLineEnds(TextFileReader::LineEnds::CarriageReturn);
+    if (!platform::isFile(file) || !reader.open(platform::hostPath(file)))
+        return false;
+    QString line;
+    while (reader.readLine(&line))
+        lines->append(line);
+    return reader.errorText().isEmpty();
+}
+
+QString offerField(const QString &line, Offer field)
+{
+    for (const OfferColumn &c : kOfferLayout)
+        if (c.field == field)
+            return fixedField(line, c.column, c.width);
+    Q_UNREACHABLE();
+}
+
+QString offerStart(const QString &line)
+{
+    return offerField(line, Offer::StartDay) + QLatin1Char('/') + offerField(line, Offer::StartMonth)
+        + QLatin1Char('/') + offerField(line, Offer::StartYear);
+}
+
+QString offerEnd(const QString &line)
+{
+    return offerField(line, Offer::EndDay) + QLatin1Char('/') + offerField(line, Offer::EndMonth) + QLatin1Char('/')
+        + offerField(line, Offer::EndYear);
+}
+
+OfferKind offerKind(const QString &line)
+{
+    const qint64 kind = roundHalfEven(leadingNumber(offerField(line, Offer::OfferKind)));
+    for (const OfferKind &k : kOfferKinds)
+        if (k.kind == kind)
+            return k;
+    return kOtherOfferKind;
 }
 
 QString traacqKind(const QString &line)

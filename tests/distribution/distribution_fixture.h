@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QVariant>
+#include <initializer_list>
+#include <utility>
 
 #include "core/db/database.h"
 #include "core/db/datasource.h"
@@ -16,6 +18,19 @@ namespace brex::distribution::test {
 
 inline const QString kDb = QStringLiteral("C:\\Brex\\dati.mdb");
 inline const QString kStoreDb = QStringLiteral("C:\\merca\\dati.mdb");
+
+// A line of acq_var.txt: the kind at 11, the date at 20, then the given fields at their columns.
+inline QString packageRecord(const char *kind, std::initializer_list<std::pair<int, QString>> fields)
+{
+    QString r(270, u' ');
+    const auto put = [&r](int column, const QString &value) { r.replace(column - 1, value.size(), value); };
+    put(1, QStringLiteral("0000000001"));
+    put(11, QLatin1String(kind));
+    put(20, QStringLiteral("20240314"));
+    for (const auto &[column, value] : fields)
+        put(column, value);
+    return r;
+}
 
 // A shop installed in "C:\Brex\" with a fresh main database, the store program's database in "C:\merca\",
 // and the date fixed at 15/03/2024.

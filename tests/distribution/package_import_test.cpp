@@ -27,29 +27,16 @@ const QString kNewGroups = QStringLiteral(
     "ATTENZIONE .... Sono stati creati dei nuovi Gruppi merceologici(in stampa l'elenco), andare nel Menu "
     "Tabelle/Gestione Gruppi e Sottogruppi e agganciare il Reparto");
 
-// A line of acq_var.txt: the kind at 11, the date at 20, then the given fields at their columns.
-QString line(const char *kind, std::initializer_list<std::pair<int, QString>> fields)
-{
-    QString r(270, u' ');
-    const auto put = [&r](int column, const QString &value) { r.replace(column - 1, value.size(), value); };
-    put(1, QStringLiteral("0000000001"));
-    put(11, QLatin1String(kind));
-    put(20, QStringLiteral("20240314"));
-    for (const auto &[column, value] : fields)
-        put(column, value);
-    return r;
-}
-
 // A classification entry of table 0127: type, code at 51, description at 63, parent at 95.
 QString entry(const char *type, const QString &code, const QString &description, const QString &parent = {})
 {
-    return line("TAB", {{47, u"0127"_qs}, {51, code}, {63, description.leftJustified(20)}, {93, QLatin1String(type)},
+    return packageRecord("TAB", {{47, u"0127"_qs}, {51, code}, {63, description.leftJustified(20)}, {93, QLatin1String(type)},
                         {95, parent}});
 }
 
 QString mda(const QString &code, const QString &subgroup, const QString &description = u"ACQUA MINERALE"_qs)
 {
-    return line("MDA", {{47, code},
+    return packageRecord("MDA", {{47, code},
                         {54, description.leftJustified(30)},
                         {88, u"  "_qs},
                         {90, u"CT"_qs},
@@ -144,11 +131,11 @@ TEST_F(PackageImport, ArticleRecordsWriteArticlesAndEans)
     putFile(u"123456_1.zip"_qs);
     writeHostFile(u"c/merca/Controllo_Listino_Brex.exe"_qs, "exe");
     write({mda(u"0001001"_qs, u"000101"_qs), mda(u"0001002"_qs, u"000101"_qs, u"ESISTENTE"_qs),
-           mda(u"0001003"_qs, u"000999"_qs, u"SENZA SOTTOGRUPPO"_qs), line("MHE", {{47, u"0001004"_qs}, {54, u"000000002500"_qs}}),
-           line("MHA", {{47, u"0001001"_qs}, {60, u"8000000000042"_qs}}),
-           line("MHA", {{47, u"0001001"_qs}, {60, u"80000ABC00042"_qs}}),
-           line("MHN", {{47, u"0001002"_qs}, {68, u"000000007000"_qs}}), mda(u"       "_qs, u"000101"_qs),
-           line("OFT", {{47, u"00001"_qs}})});
+           mda(u"0001003"_qs, u"000999"_qs, u"SENZA SOTTOGRUPPO"_qs), packageRecord("MHE", {{47, u"0001004"_qs}, {54, u"000000002500"_qs}}),
+           packageRecord("MHA", {{47, u"0001001"_qs}, {60, u"8000000000042"_qs}}),
+           packageRecord("MHA", {{47, u"0001001"_qs}, {60, u"80000ABC00042"_qs}}),
+           packageRecord("MHN", {{47, u"0001002"_qs}, {68, u"000000007000"_qs}}), mda(u"       "_qs, u"000101"_qs),
+           packageRecord("OFT", {{47, u"00001"_qs}})});
     QWidget *w = prosegui();
     EXPECT_TRUE(messages().texts().isEmpty()) << messages().texts().join(u'|').toStdString();
 
@@ -220,7 +207,7 @@ TEST_F(PackageImport, NothingIsWrittenWithoutTheStoreDatabaseOrAFileWithRecords)
     };
     const Case cases[] = {
         {"file missing", [] {}, u"Attenzione ... File C:\\Brex\\acq_var.txt non esiste"_qs},
-        {"nothing to import", [&] { write({line("OFT", {{47, u"00001"_qs}}), entry("02", u"000020"_qs, u"X"_qs, u"005"_qs).replace(46, 4, u"0128"_qs)}); },
+        {"nothing to import", [&] { write({packageRecord("OFT", {{47, u"00001"_qs}}), entry("02", u"000020"_qs, u"X"_qs, u"005"_qs).replace(46, 4, u"0128"_qs)}); },
          noRecordsText(u"C:\\Brex\\acq_var.txt"_qs)},
         {"store database missing", [] { platform::removeFile(kStoreDb); }, u"Archivio Merca non esiste"_qs},
     };
