@@ -41,8 +41,7 @@ const QStringList &placeholderWindowNames()
         // terminal link and standard readers
         QStringLiteral("Ord06c"),
         // price-list download and import
-        QStringLiteral("Trxfat"), QStringLiteral("TrxArt"),
-        QStringLiteral("TrxArt2"), QStringLiteral("TrxArt3"),
+        QStringLiteral("Trxfat"),
     };
     return names;
 }

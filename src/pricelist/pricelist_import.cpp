@@ -14,6 +14,7 @@
 #include "core/platform/paths.h"
 #include "core/values/numbers.h"
 #include "core/values/textfile.h"
+#include "pricelist/ean_rows.h"
 #include "pricelist/tralis.h"
 
 namespace brex::pricelist {
@@ -154,9 +155,7 @@ private:
     ImportResult &m_out;
     Progress m_progress;
 
-    std::unique_ptr<db::BulkLookup> m_eanFind;
-    std::unique_ptr<db::BulkInsert> m_eanAdd;
-    std::unique_ptr<db::BulkUpdate> m_eanRepoint;
+    std::unique_ptr<EanRows> m_eans;
     std::unique_ptr<db::BulkLookup> m_articleFind;
     std::unique_ptr<db::BulkInsert> m_articleAdd;
     std::unique_ptr<db::BulkUpdate> m_articleMark;      // automatic: the mark only
@@ -195,9 +194,7 @@ void Run::write(const std::shared_ptr<db::Database> &db, const File &file)
         status(kStatusUpdatingArticles);
         status(kStatusUpdatingList);
 
-        m_eanFind = std::make_unique<db::BulkLookup>(db, QStringLiteral("codean"), QStringLiteral("keyean"), QStringList());
-        m_eanAdd = std::make_unique<db::BulkInsert>(
-            db, QStringLiteral("codean"), QStringList{QStringLiteral("codare"), QStringLiteral("eanare"), QStringLiteral("statoe")});
+        m_eans = std::make_unique<EanRows>(db, QString());
         m_articleFind = std::make_unique<db::BulkLookup>(db, QStringLiteral("articolo"), QStringLiteral("primary"),
                                                          QStringList{QStringLiteral("przart")});
         m_articleAdd = std::make_unique<db::BulkInsert>(db, QStringLiteral("articolo"),
@@ -215,8 +212,6 @@ void Run::write(const std::shared_ptr<db::Database> &db, const File &file)
         if (manual()) {
             m_articleRewrite = std::make_unique<db::BulkUpdate>(db, QStringLiteral("articolo"), kArticleFields);
         } else {
-            m_eanRepoint = std::make_unique<db::BulkUpdate>(db, QStringLiteral("codean"),
-                                                            QStringList{QStringLiteral("statoe"), QStringLiteral("codare")});
             m_articleMark = std::make_unique<db::BulkUpdate>(db, QStringLiteral("articolo"),
                                                              QStringList{QStringLiteral("fl3art")});
             m_articleMarkPrice = std::make_unique<db::BulkUpdate>(
@@ -247,9 +242,7 @@ void Run::write(const std::shared_ptr<db::Database> &db, const File &file)
             status(kStatusCleaned);
         }
     }
-    m_eanFind.reset();
-    m_eanAdd.reset();
-    m_eanRepoint.reset();
+    m_eans.reset();
     m_articleFind.reset();
     m_articleAdd.reset();
     m_articleMark.reset();
@@ -287,12 +280,8 @@ void Run::line(const TralisLine &l)
 {
     // EAN row: one per EAN. The automatic import points an existing one at the file's article; the manual
     // one rebuilt the table, so a row found was written by an earlier line and is kept.
-    if (!m_eanFind->find(l.ean)) {
-        m_eanAdd->insert({l.code, l.ean, QString()});
+    if (m_eans->place(l.ean, l.code, !manual()) == EanRows::Outcome::Added)
         ++m_out.eansAdded;
-    } else if (!manual()) {
-        m_eanRepoint->update(m_eanFind->rowid(), {QString(), l.code});
-    }
 
     const Value price = QVariant::fromValue(l.price);
     const QList<Value> fields{QString(),

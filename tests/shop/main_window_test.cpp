@@ -16,6 +16,7 @@
 #include "shop/main_window.h"
 #include "core/placeholder_window.h"
 #include "core/platform/paths.h"
+#include "core/platform/settings.h"
 #include "core/platform/window_registry.h"
 #include "core/platform/workbook.h"
 #include "core/state/modulo1.h"
@@ -459,6 +460,9 @@ TEST_F(MainWindow, ExitClosesTheMainWindowWithItsCompanionsButNotTheOrderList)
     Main *main = openMain();
     ASSERT_NE(main, nullptr);
     writeHostFile(QStringLiteral("c/Brex/00123.DAT"), "x");
+    // TrxArt opens only on the cooperative's file.
+    brex::platform::setSetting(QStringLiteral("files/variazioni_articoli"), QStringLiteral("C:\\Brex\\variazioni.txt"));
+    writeHostFile(QStringLiteral("c/Brex/variazioni.txt"), "   100ARTICOLO\r\n");
     for (const char *name : {"TrxArt", "Trxtelex", "trxord", "Ord01", "Ord03"})
         ASSERT_NE(windows().open(QLatin1String(name)), nullptr);
     QPointer<Main> watched = main;
