@@ -14,12 +14,7 @@ namespace brex::pricelist {
 
 QWidget *TrxArt::create()
 {
-    auto *w = new TrxArt;
-    if (!w->load()) {
-        delete w;
-        return nullptr;
-    }
-    return w;
+    return core::loadedWindow(new TrxArt, [](TrxArt *w) { return w->load(); });
 }
 
 TrxArt::TrxArt(QWidget *parent) : QWidget(parent), ui(std::make_unique<Ui::TrxArt>())

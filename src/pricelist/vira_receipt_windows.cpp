@@ -13,19 +13,6 @@
 
 namespace brex::pricelist {
 
-namespace {
-
-template <class W>
-QWidget *loaded(W *w)
-{
-    if (w->load())
-        return w;
-    delete w;
-    return nullptr;
-}
-
-} // namespace
-
 ViraReceiptWindow::ViraReceiptWindow(CoopReceiptKind kind, const QString &inputFile)
     : m_kind(kind), m_inputFile(inputFile)
 {
@@ -94,7 +81,7 @@ TrxArt2::~TrxArt2() = default;
 
 QWidget *TrxArt2::create()
 {
-    return loaded(new TrxArt2);
+    return core::loadedWindow(new TrxArt2, [](TrxArt2 *w) { return w->load(); });
 }
 
 TrxArt3::TrxArt3()
@@ -108,7 +95,7 @@ TrxArt3::~TrxArt3() = default;
 
 QWidget *TrxArt3::create()
 {
-    return loaded(new TrxArt3);
+    return core::loadedWindow(new TrxArt3, [](TrxArt3 *w) { return w->load(); });
 }
 
 } // namespace brex::pricelist
