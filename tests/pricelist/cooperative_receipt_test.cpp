@@ -300,6 +300,23 @@ TEST_F(CoopReceiptTest, FailureHalfWayLeavesTablesAndTelxonFileAsTheyWere)
     EXPECT_EQ(QDir(hostPath(QStringLiteral("c/Telxon/dati"))).entryList(QDir::Files), QStringList{"varart.txt"});
 }
 
+TEST_F(CoopReceiptTest, TelxonFileThatCannotBeWrittenStoresNothing)
+{
+    // A folder where varart.txt goes: the receipt is refused before an article is written.
+    addArticle(1, QStringLiteral("UNO"), QStringLiteral("8000000000001"));
+    QDir().mkpath(hostPath(QLatin1String(kVarartHost)));
+    writeHostFile(QLatin1String(kInputHost), fileOf({traart("2", "DUE", "1", "10", "1000", "8000000000001")}));
+    const QStringList before = dump();
+    QWidget *w = windows().open(QStringLiteral("TrxArt"));
+    ASSERT_NE(w, nullptr);
+    child<QPushButton>(w, "Cmd_ric")->click();
+    ASSERT_EQ(messages().texts().size(), 1);
+    EXPECT_TRUE(messages().texts()[0].startsWith(u"Il file c:\\Telxon\\dati\\varart.txt non si può scrivere"))
+        << messages().texts()[0].toStdString();
+    EXPECT_EQ(dump(), before);
+    EXPECT_FALSE(shown(w, "Label3"));
+}
+
 TEST_F(CoopReceiptTest, ProgressStaysWithinTheBar)
 {
     // 7,000 records: each step rounds to 3, which would carry the bar to 21,000.
