@@ -30,6 +30,7 @@
 #include "distribution/variation_apply.h"
 #include "distribution/variation_review.h"
 #include "excel_lists/price_sheet_import.h"
+#include "excel_lists/promotion_list.h"
 #include "ui_lis06a.h"
 #include "ui_lis06c.h"
 
@@ -448,6 +449,16 @@ bool Lis06File::runVariationPass(const std::function<QString(const ReviewProgres
     return true;
 }
 
+void Lis06File::for3()
+{
+    excel_lists::printPromotionList({.fileName = ui->numfatw->text(),
+                                     .firstRow = ui->inizw->text(),
+                                     .lastRow = ui->finew->text(),
+                                     .variazioni = ui->tpr->isChecked(),
+                                     .showCode = excel_lists::shownIn(ui->c1w),
+                                     .showDescription = excel_lists::shownIn(ui->c3w)});
+}
+
 void Lis06File::eliminaFile()
 {
     if (!deleteChosenFile(ui->numfatw))
@@ -661,6 +672,14 @@ void Lis06c::showHeading(const QString &date)
     ui->Label2->setText(QStringLiteral("Divulgazioni del  ") + date);
     core::paint(ui->Label2, QColor(214, 255, 0));
     ui->Label2->repaint();
+}
+
+void Lis06c::for3()
+{
+    excel_lists::printPromotionList({.fileName = ui->numfatw->text(),
+                                     .firstRow = QStringLiteral("1"),
+                                     .lastRow = QStringLiteral("13500"),
+                                     .showDescription = excel_lists::shownIn(ui->c3w)});
 }
 
 void Lis06c::eliminaFile()

@@ -55,6 +55,9 @@ public:
     // The price-list sheet import on the workbook named in "File selezionato", over the rows of "Elaborazione
     // dalla  riga" and "Alla riga"; no control starts it.
     void for2();
+    // The promotion list of the workbook named in "File selezionato", rows "Elaborazione dalla  riga" to
+    // "Alla riga", the price columns swapped when "Variazioni" is chosen. No control starts it.
+    void for3();
 
 private:
     explicit Lis06File(Kind kind, QWidget *parent = nullptr);
@@ -89,6 +92,9 @@ public:
     // The price-list sheet import on the workbook named in "File selezionato", over the rows the window's load
     // sets aside; no control starts it.
     void for2();
+    // The promotion list of the workbook named in "File selezionato", rows 1 to 13500 (the window has no row
+    // boxes and no column choice). No control starts it.
+    void for3();
 
     // The package's promotions replace the shop's (package_promotions.h), each status line appended to the
     // status list. No control of the window starts it.

@@ -12,6 +12,7 @@
 #include "core/state/modulo1.h"
 #include "core/values/dates.h"
 #include "core/values/numbers.h"
+#include "excel_lists/promotion_list.h"
 #include "orders/excel_order_import.h"
 #include "orders/orders_common.h"
 #include "ui_lis06d.h"
@@ -176,6 +177,17 @@ void Lis06d::for2(int sheetNumber)
 
     close();
     platform::windows().open(QStringLiteral("Ord03"));
+}
+
+void Lis06d::for3()
+{
+    // The box holds the order workbook's whole path; the list takes only its name.
+    const QString path = ui->numfatw->text();
+    excel_lists::printPromotionList(
+        {.fileName = path.mid(std::max(path.lastIndexOf(QLatin1Char('\\')), path.lastIndexOf(QLatin1Char('/'))) + 1),
+         .firstRow = ui->inizw->text(),
+         .lastRow = ui->finew->text(),
+         .showDescription = excel_lists::shownIn(ui->c3w)});
 }
 
 void Lis06d::eliminaFile()

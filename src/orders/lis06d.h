@@ -18,6 +18,11 @@ public:
     static QWidget *create();
     ~Lis06d() override;
 
+    // The promotion list of the workbook whose name "File selezionato" ends with, taken from the promotions
+    // folder, rows "Elaborazione dalla  riga" to "Alla riga" (the window has no column choice and no box for
+    // the article code). No control starts it.
+    void for3();
+
 protected:
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -109,6 +109,7 @@ public:
     // Scratch values shared by several windows for the item being processed.
     FixedText<13> eanapp;          // EAN being processed
     qint32 artapp = 0;             // article code being processed
+    FixedText<2> ivaapp;           // VAT code of the item being processed
     std::optional<qint64> rigflx;  // grid row last chosen; empty until first set (reads as 0)
     qint16 colflx = 0;             // grid column last chosen
     FixedText<1> tipsta;           // kind of variations list to print: "N" new, "+" rises, "-" negative margins, "R" no department
