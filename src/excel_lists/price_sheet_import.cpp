@@ -53,12 +53,7 @@ QString nameProblem(const QString &name)
 {
     if (name.isEmpty())
         return refused(QStringLiteral("Non è stato indicato il file Excel da importare."));
-    static const QString kForbidden = QStringLiteral("\\/:*?\"<>|");
-    bool bare = name != QLatin1String(".") && name != QLatin1String("..");
-    for (QChar c : name)
-        if (kForbidden.contains(c) || c.unicode() < 32)
-            bare = false;
-    if (!bare)
+    if (!isBareFileName(name))
         return refused(QStringLiteral("Il nome del file \"%1\" non è valido: indicare un file della cartella del "
                                       "programma.")
                            .arg(name));

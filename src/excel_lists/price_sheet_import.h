@@ -67,9 +67,6 @@ struct PriceSheetResult {
     QString lastEan;
 };
 
-// The highest sheet row a workbook has (the xlsx limit; an old .xls has fewer).
-inline constexpr qint64 kMaxSheetRow = 1048576;
-
 // A row number typed in a box: the number the text begins with, to the nearest whole number.
 qint64 sheetRowNumber(const QString &boxText);
 

@@ -13,6 +13,7 @@
 #include "core/state/modulo1.h"
 #include "core/values/ean.h"
 #include "core/values/numbers.h"
+#include "excel_lists/sheet_cells.h"
 
 namespace brex::excel_lists {
 
@@ -29,8 +30,6 @@ constexpr quint32 kBoxColour = 1; // the boxes' colour value: red 1, green 0, bl
 // A row or band that starts at this Y or lower goes to a new page.
 constexpr qint32 kPageBottom = 660;
 constexpr qint32 kLineHeight = 20;
-// The largest row a worksheet has.
-constexpr int kMaxRow = 1048576;
 
 struct Column {
     const char *title;
@@ -109,13 +108,6 @@ void newPage(Printer &p, Posstp &c, ColumnHeading heading)
     pageHeading(p, c, heading);
 }
 
-// A name the folder's path can take: a bare file name, never one that reaches another folder or drive.
-bool isBareFileName(const QString &name)
-{
-    return !name.isEmpty() && !name.contains(QLatin1Char('\\')) && !name.contains(QLatin1Char('/')) &&
-           !name.contains(QLatin1Char(':')) && !name.contains(QLatin1String(".."));
-}
-
 // A row box's number: digits only (blanks dropped), from 1 to the last row a sheet has.
 std::optional<int> rowNumber(const QString &text)
 {
@@ -130,16 +122,9 @@ std::optional<int> rowNumber(const QString &text)
     if (digits.isEmpty() || digits.size() > 7)
         return std::nullopt;
     const int row = digits.toInt();
-    if (row < 1 || row > kMaxRow)
+    if (row < 1 || row > kMaxSheetRow)
         return std::nullopt;
     return row;
-}
-
-// A cell read as "the number of a cell": its value's text in the program's Italian form, from which the
-// number it begins with is read with the point as decimal separator, so 12,5 gives 12.
-double cellNumber(const CellValue &value)
-{
-    return fieldNumber(value.toString());
 }
 
 // A cell taken as the spreadsheet hands it over, where a number is expected: empty counts as 0, a text that
@@ -339,11 +324,11 @@ PromotionListResult for3(Printer &p, Posstp &c, const PromotionListRun &run)
             continue;
         }
 
-        const qint64 code = roundHalfEven(cellNumber(sheet->value(row, 2)));
+        const qint64 code = roundHalfEven(cellNumber(*sheet, row, 2));
         const QString description = sheet->value(row, 3).toString();
-        const double pieces = cellNumber(sheet->value(row, 4));
-        const QString vat = formatNumber(cellNumber(sheet->value(row, 5)), QStringLiteral("00")).left(2);
-        const double grams = cellNumber(sheet->value(row, 6));
+        const double pieces = cellNumber(*sheet, row, 4);
+        const QString vat = formatNumber(cellNumber(*sheet, row, 5), QStringLiteral("00")).left(2);
+        const double grams = cellNumber(*sheet, row, 6);
         const CellValue firstPrice = sheet->value(row, run.variazioni ? 8 : 7);
         const CellValue secondPrice = sheet->value(row, run.variazioni ? 7 : 8);
         const CellValue discount = sheet->value(row, 9);
