@@ -842,7 +842,7 @@ TEST_F(PromotionListTest, PdfHoldsTheTextsAndScannableBarCodes)
     const QString pdf = hostPath(QStringLiteral("c/Brex/prove/promozione.pdf"));
     ASSERT_TRUE(QFileInfo::exists(pdf));
 
-    const QString text = test::runProgram(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    const QString text = test::pdfLayoutText(pdf);
     for (const char *word : {"Taglio", "Rifatturazione", "ZEMA VALLOSA", "Codpro", "Codice ZEMA",
                              "ARTICOLO SENZA SEZIONE", "PASTA DI SEMOLA GRANO DURO FOR", "CODICE LUNGO", "OLIO",
                              "RESO", "8001234567890", "0,890", "15%"})
