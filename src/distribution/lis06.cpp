@@ -29,6 +29,7 @@
 #include "distribution/price_list.h"
 #include "distribution/variation_apply.h"
 #include "distribution/variation_review.h"
+#include "orders/file_window_steps.h"
 #include "excel_lists/price_sheet_import.h"
 #include "excel_lists/promotion_list.h"
 #include "ui_lis06a.h"
@@ -43,10 +44,6 @@ using platform::msgBox;
 
 namespace {
 
-const char *const kLastRowMissingText = "ATTENZIONE !!!! Inserire il numero della riga finale da elaborare ...";
-const char *const kNoFileText = "ATTENZIONE !!!! Non è stato selezionato un file da elaborare ...";
-const char *const kDeleteQuestionText = "Attenzione  !!  Sei sicuro di voler Eliminare il file selezionato ?";
-const char *const kSelectFirstText = "Attenzione !!! Devi prima selezionare il file ...";
 
 const QColor kYellow(255, 255, 0);
 constexpr int kRepaintMs = 200;
@@ -186,26 +183,14 @@ void fillFileList(QListWidget *list, const QString &pattern)
 // deleted. True when the file went (the window then empties the box and lists the folder again).
 bool deleteChosenFile(QLineEdit *numfatw)
 {
-    if (!platform::askYesNo(QString::fromUtf8(kDeleteQuestionText), MsgIcon::Information,
-                            QStringLiteral("Elimina file"), MsgAnswer::No))
+    if (!orders::deletionConfirmed(numfatw))
         return false;
-    // The program keeps no file open between clicks, so there is nothing to close before the deletion.
-    if (numfatw->text().isEmpty()) {
-        msgBox(QLatin1String(kSelectFirstText), MsgIcon::None, {}, MsgButtons::YesNo);
-        return false;
-    }
     const ChosenFile file = chosenFile(numfatw->text());
     if (!file.ok()) {
         msgBox(file.error, MsgIcon::Critical);
         return false;
     }
-    if (!platform::removeFile(file.windowsPath)) {
-        msgBox(QStringLiteral("Attenzione !!! Il file ") + file.windowsPath
-                   + QStringLiteral(" non può essere eliminato ..."),
-               MsgIcon::Critical);
-        return false;
-    }
-    return true;
+    return orders::removeChosenFile(file.windowsPath);
 }
 
 } // namespace
@@ -325,14 +310,8 @@ void Lis06File::chooseFile()
 
 void Lis06File::importa()
 {
-    if (leadingNumber(ui->finew->text()) == 0) {
-        msgBox(QLatin1String(kLastRowMissingText), MsgIcon::Critical);
+    if (!orders::lastRowAndFileGiven(ui->finew, ui->numfatw))
         return;
-    }
-    if (ui->numfatw->text().isEmpty()) {
-        msgBox(QString::fromUtf8(kNoFileText), MsgIcon::Critical);
-        return;
-    }
     if (ui->vol->isChecked())
         for2_lis();
     else if (ui->tpr->isChecked())
@@ -642,7 +621,7 @@ void Lis06c::for2_lis_tot()
     if (!lists.isEmpty())
         ui->numfatw->setText(lists.first());
     if (ui->numfatw->text().trimmed().isEmpty()) {
-        msgBox(QString::fromUtf8(kNoFileText), MsgIcon::Critical);
+        msgBox(orders::noFileChosenText(), MsgIcon::Critical);
         return;
     }
     const ChosenFile file = chosenFile(ui->numfatw->text());

@@ -14,6 +14,7 @@
 #include "core/values/numbers.h"
 #include "excel_lists/promotion_list.h"
 #include "orders/excel_order_import.h"
+#include "orders/file_window_steps.h"
 #include "orders/orders_common.h"
 #include "ui_lis06d.h"
 
@@ -26,10 +27,6 @@ using platform::msgBox;
 
 namespace {
 
-const char *const kLastRowMissingText = "ATTENZIONE !!!! Inserire il numero della riga finale da elaborare ...";
-const char *const kNoWorkbookText = "ATTENZIONE !!!! Non è stato selezionato un file da elaborare ...";
-const char *const kDeleteQuestionText = "Attenzione  !!  Sei sicuro di voler Eliminare il file selezionato ?";
-const char *const kSelectFirstText = "Attenzione !!! Devi prima selezionare il file ...";
 const char *const kNoOrderToAddToText =
     "Attenzione !!! Non esiste ancora un ordine dell'anno a cui aggiungere le righe: scegliere \"Crea nuovo\" ...";
 const char *const kLastOrderSentText =
@@ -98,14 +95,8 @@ void Lis06d::chooseFile()
 
 void Lis06d::importa()
 {
-    if (leadingNumber(ui->finew->text()) == 0) {
-        msgBox(QLatin1String(kLastRowMissingText), MsgIcon::Critical);
+    if (!lastRowAndFileGiven(ui->finew, ui->numfatw))
         return;
-    }
-    if (ui->numfatw->text().isEmpty()) {
-        msgBox(QString::fromUtf8(kNoWorkbookText), MsgIcon::Critical);
-        return;
-    }
     for2(toInt16(leadingNumber(ui->nrfogliow->text())));
 }
 
@@ -192,19 +183,8 @@ void Lis06d::for3()
 
 void Lis06d::eliminaFile()
 {
-    if (!platform::askYesNo(QString::fromUtf8(kDeleteQuestionText), MsgIcon::Information,
-                            QStringLiteral("Elimina file"), MsgAnswer::No))
+    if (!deletionConfirmed(ui->numfatw) || !removeChosenFile(ui->numfatw->text()))
         return;
-    const QString path = ui->numfatw->text();
-    if (path.isEmpty()) {
-        msgBox(QLatin1String(kSelectFirstText), MsgIcon::None, {}, MsgButtons::YesNo);
-        return;
-    }
-    if (!platform::removeFile(path)) {
-        msgBox(QStringLiteral("Attenzione !!! Il file ") + path + QStringLiteral(" non può essere eliminato ..."),
-               MsgIcon::Critical);
-        return;
-    }
     ui->numfatw->clear();
     fillList();
 }
