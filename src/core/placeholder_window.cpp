@@ -40,8 +40,6 @@ const QStringList &placeholderWindowNames()
     static const QStringList names = {
         // terminal link and standard readers
         QStringLiteral("Ord06c"),
-        // price-list download and import
-        QStringLiteral("Trxfat"),
     };
     return names;
 }

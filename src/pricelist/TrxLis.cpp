@@ -13,6 +13,7 @@
 #include "core/state/modulo1.h"
 #include "pricelist/pricelist_download.h"
 #include "pricelist/pricelist_import.h"
+#include "pricelist/invoices.h"
 #include "ui_TrxLis.h"
 
 namespace brex::pricelist {
@@ -116,12 +117,42 @@ void TrxLis::Cmd_ric_Click()
             return;
         }
     }
+    if (ui->doc->isChecked())
+        scarico_fatture();
     if (ui->lis->isChecked()) {
         ui->Label4->setVisible(false);
         repaint();
         importList(false, inputFile);
     }
     endStep();
+}
+
+namespace {
+
+InvoiceRun invoiceRun(TrxLis *w, QPushButton *exit)
+{
+    InvoiceRun run;
+    run.disco = mod().perfil.disco;
+    run.cartel = mod().perfil.cartel;
+    run.codpdv = mod().parneg.codpdv;
+    run.dbPath = mod().perfil.perdat;
+    run.status = [w](const QString &s) { w->setStatus(s); };
+    run.enableExit = [exit] { exit->setEnabled(true); };
+    return run;
+}
+
+} // namespace
+
+void TrxLis::scarico_fatture()
+{
+    core::WaitCursor wait;
+    downloadInvoices(m_ftp, invoiceRun(this, ui->Command1), mod().nomfat);
+}
+
+void TrxLis::scrivo_fattura()
+{
+    core::WaitCursor wait;
+    convertDownloadedInvoices(m_ftp, invoiceRun(this, ui->Command1), mod().nomfat);
 }
 
 void TrxLis::Command2_Click()

@@ -27,6 +27,10 @@ public:
     void Command1_Click(); // exit
     void Command2_Click(); // "Manuale"
     void diecisec_Timer();
+    // The shop's invoices from the group's server into the store program's file (box "Documenti", which the
+    // window never lets the user tick: the run reaches them only when it is ticked).
+    void scarico_fatture();
+    void scrivo_fattura();
 
     // The window's FTP object, which the invoice download shares; it disconnects when the window closes.
     platform::Ftp &ftp() { return m_ftp; }

@@ -13,18 +13,6 @@ namespace brex::pricelist {
 
 namespace {
 
-void say(const DownloadRequest &r, const char *text)
-{
-    if (r.status)
-        r.status(QString::fromUtf8(text));
-}
-
-void enableExit(const DownloadRequest &r)
-{
-    if (r.enableExit)
-        r.enableExit();
-}
-
 QString local(const DownloadRequest &r, const QString &name) { return r.disco + r.cartel + name; }
 
 // A file that did not arrive: the FTP error as the window showed it, in a box with an OK button.
@@ -81,7 +69,7 @@ QString textMemberOf(const QString &archive) { return archive.left(archive.size(
 
 DownloadResult downloadTextFiles(platform::Ftp &ftp, const DownloadRequest &r)
 {
-    say(r, kStatusConnecting);
+    r.say(kStatusConnecting);
     platform::FtpServerSettings maker = platform::loadFtpServer(QStringLiteral("maker"));
     maker.passive = true;
     ftp.apply(maker);
@@ -91,39 +79,39 @@ DownloadResult downloadTextFiles(platform::Ftp &ftp, const DownloadRequest &r)
         fallback.passive = true;
         ftp.apply(fallback);
         if (ftp.connect() != 1) {
-            say(r, kStatusConnectFailed);
-            enableExit(r);
+            r.say(kStatusConnectFailed);
+            r.exitUsable();
             return {};
         }
     }
-    say(r, kStatusConnected);
+    r.say(kStatusConnected);
     // On the fallback server the files are in the login folder. A folder that cannot be changed to is not
     // reported: the download then looks in the login folder and says what it misses.
     if (onMaker)
         ftp.changeRemoteDir(maker.folder.isEmpty() ? QStringLiteral("brex") : maker.folder + QStringLiteral("/brex"));
 
     if (r.priceList) {
-        say(r, kStatusDownloadingList);
+        r.say(kStatusDownloadingList);
         if (!fetch(ftp, r, QStringLiteral("lisbrex.txt"))) {
             const DownloadResult out = refused(ftp);
-            enableExit(r);
+            r.exitUsable();
             return out;
         }
-        say(r, kStatusListDownloaded);
+        r.say(kStatusListDownloaded);
     }
     if (r.promotions) {
-        say(r, kStatusDownloadingPromotions);
+        r.say(kStatusDownloadingPromotions);
         if (!fetch(ftp, r, QStringLiteral("abiproBrex.txt")) || !fetch(ftp, r, QStringLiteral("promoBrex.txt")))
             return refused(ftp);
     }
-    say(r, kStatusReceived);
+    r.say(kStatusReceived);
     ftp.disconnect();
     return {1, QString()};
 }
 
 DownloadResult downloadArchives(platform::Ftp &ftp, const DownloadRequest &r)
 {
-    say(r, kStatusConnecting);
+    r.say(kStatusConnecting);
     const platform::FtpServerSettings maker = platform::loadFtpServer(QStringLiteral("maker"));
     const bool passive = ftp.passive();
     ftp.apply(maker);
@@ -134,35 +122,35 @@ DownloadResult downloadArchives(platform::Ftp &ftp, const DownloadRequest &r)
             platform::removeFile(r.disco + r.cartel + name);
 
     if (ftp.connect() != 1) {
-        say(r, kStatusConnectFailed);
-        enableExit(r);
+        r.say(kStatusConnectFailed);
+        r.exitUsable();
         return {};
     }
-    say(r, kStatusConnected);
+    r.say(kStatusConnected);
     if (!maker.folder.isEmpty())
         ftp.changeRemoteDir(maker.folder);
 
     QStringList archives;
     QString list;
     if (r.priceList) {
-        say(r, kStatusDownloadingList);
+        r.say(kStatusDownloadingList);
         list = r.lisatt == u"33" ? QStringLiteral("ageliBrex.rar") : QStringLiteral("liBrex.rar");
         if (!fetch(ftp, r, list)) {
             const DownloadResult out = refused(ftp);
-            enableExit(r);
+            r.exitUsable();
             return out;
         }
         archives << list;
     }
     if (r.promotions) {
-        say(r, kStatusDownloadingPromotions);
+        r.say(kStatusDownloadingPromotions);
         for (const char *name : {"abiproBrex.rar", "promoBrex.rar"}) {
             if (!fetch(ftp, r, QString::fromUtf8(name)))
                 return refused(ftp);
             archives << QString::fromUtf8(name);
         }
     }
-    say(r, kStatusReceived);
+    r.say(kStatusReceived);
     ftp.disconnect();
 
     // Extracted here and now, so the import that follows reads this run's list, complete.
@@ -172,7 +160,7 @@ DownloadResult downloadArchives(platform::Ftp &ftp, const DownloadRequest &r)
         if (!extractExpected(r, archive, textMemberOf(archive), &error)) {
             platform::msgBox(error, platform::MsgIcon::Critical);
             if (archive == list) {
-                enableExit(r);
+                r.exitUsable();
                 return {};
             }
             continue;

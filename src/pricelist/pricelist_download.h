@@ -26,15 +26,29 @@ inline constexpr const char *kStatusListDownloaded = "Listino scaricato con succ
 inline constexpr const char *kStatusDownloadingPromotions = "Scarico le promozioni .....";
 inline constexpr const char *kStatusReceived = "Files ricevuti.....";
 
-struct DownloadRequest {
+// What a download tells its window while it runs.
+struct RunFeedback {
+    std::function<void(const QString &)> status; // each status text
+    std::function<void()> enableExit;            // the window's exit button becomes usable
+
+    void say(const char *text) const
+    {
+        if (status)
+            status(QString::fromUtf8(text));
+    }
+    void exitUsable() const
+    {
+        if (enableExit)
+            enableExit();
+    }
+};
+
+struct DownloadRequest : RunFeedback {
     QString disco;   // "C:"
     QString cartel;  // "\Brex\"
     QString lisatt;  // list code: "33" fetches "ageliBrex.rar" in RAR mode
     bool priceList = true;   // box "Listino"
     bool promotions = false; // box "Promozioni"
-
-    std::function<void(const QString &)> status; // each status text
-    std::function<void()> enableExit;            // the window's exit button becomes usable
 };
 
 struct DownloadResult {

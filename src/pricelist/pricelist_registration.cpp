@@ -4,6 +4,7 @@
 #include "pricelist/TrxArt.h"
 #include "pricelist/TrxLic.h"
 #include "pricelist/TrxLis.h"
+#include "pricelist/Trxfat.h"
 #include "pricelist/vira_receipt_windows.h"
 
 namespace brex::pricelist {
@@ -16,6 +17,7 @@ void registerWindows()
     registry.registerWindow(QStringLiteral("TrxArt"), &TrxArt::create);
     registry.registerWindow(QStringLiteral("TrxArt2"), &TrxArt2::create);
     registry.registerWindow(QStringLiteral("TrxArt3"), &TrxArt3::create);
+    registry.registerWindow(QStringLiteral("Trxfat"), []() -> QWidget * { return new Trxfat; });
 }
 
 } // namespace brex::pricelist

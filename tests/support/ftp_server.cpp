@@ -69,6 +69,10 @@ bool FtpServer::start(QString *error)
         flags << QStringLiteral("BREX_TEST_FTP_NO_EPSV");
     if (m_cutDownloads)
         flags << QStringLiteral("BREX_TEST_FTP_CUT_DOWNLOADS");
+    if (m_refuseDelete > 0)
+        flags << QStringLiteral("BREX_TEST_FTP_REFUSE_DELETE=") + QString::number(m_refuseDelete);
+    if (m_logins >= 0)
+        flags << QStringLiteral("BREX_TEST_FTP_LOGINS=") + QString::number(m_logins);
     m_port = startPythonServer(m_process, QStringLiteral("ftp_server.py"), {m_home, m_user},
                                QStringLiteral("BREX_TEST_FTP_PASSWORD"), m_password, error, flags);
     return m_port > 0;

@@ -22,6 +22,10 @@ public:
     void withoutExtendedPassive() { m_noEpsv = true; }
     // Every download stops half-way: the server drops the data connection and answers 426. Before start().
     void cutDownloadsHalfWay() { m_cutDownloads = true; }
+    // The server refuses (550) the n-th deletion (from 1) it is asked for. Before start().
+    void refuseDeletion(int nth) { m_refuseDelete = nth; }
+    // The server accepts the first `count` logins and refuses every later one. Before start().
+    void acceptLogins(int count) { m_logins = count; }
     // The names of the commands the clients sent so far ("USER", "AUTH", ...), in order; arguments are
     // never recorded.
     QStringList receivedCommands() const;
@@ -43,6 +47,8 @@ private:
     bool m_noMlsd = false;
     bool m_noEpsv = false;
     bool m_cutDownloads = false;
+    int m_refuseDelete = 0;
+    int m_logins = -1;
 };
 
 // Starts a helper script of tests/support with /usr/bin/python3 and reads the "PORT <n>" line it prints.

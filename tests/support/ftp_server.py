@@ -5,7 +5,9 @@ Usage: ftp_server.py HOME USER
 The password is read from the environment variable BREX_TEST_FTP_PASSWORD; with BREX_TEST_FTP_NO_MLSD set
 the server does not know MLSD, as older servers, with BREX_TEST_FTP_NO_EPSV not EPSV; with
 BREX_TEST_FTP_CUT_DOWNLOADS set every download stops
-half-way, the data connection dropped as a broken line would drop it. BREX_TEST_FTP_COMMAND_LOG names a file
+half-way, the data connection dropped as a broken line would drop it; BREX_TEST_FTP_REFUSE_DELETE=<n> refuses the n-th
+deletion (from 1) of the server's run; BREX_TEST_FTP_LOGINS=<n> accepts the first n logins and refuses every later
+one. BREX_TEST_FTP_COMMAND_LOG names a file
 that receives the name of every command the client sends, one a line (never its argument). The chosen port
 is printed as "PORT <n>" on the first line of standard output; the server runs until it is killed.
 """
@@ -27,6 +29,9 @@ def main():
 
     command_log = os.environ.get("BREX_TEST_FTP_COMMAND_LOG")
     cut_downloads = bool(os.environ.get("BREX_TEST_FTP_CUT_DOWNLOADS"))
+    refuse_delete = int(os.environ.get("BREX_TEST_FTP_REFUSE_DELETE", "0"))
+    deletions = [0]
+    logins_left = [int(os.environ["BREX_TEST_FTP_LOGINS"])] if os.environ.get("BREX_TEST_FTP_LOGINS") else None
 
     class HalfFile:
         """Gives the first half of a file, then drops the data connection with the rest unsent."""
@@ -50,6 +55,21 @@ def main():
                 with open(command_log, "a") as log:
                     log.write(cmd + "\n")
             return super().pre_process_command(line, cmd, arg)
+
+        def ftp_PASS(self, line):
+            if logins_left is not None:
+                if logins_left[0] <= 0:
+                    self.respond("530 Authentication failed.")
+                    return None
+                logins_left[0] -= 1
+            return super().ftp_PASS(line)
+
+        def ftp_DELE(self, path):
+            deletions[0] += 1
+            if deletions[0] == refuse_delete:
+                self.respond("550 Permission denied.")
+                return None
+            return super().ftp_DELE(path)
 
         def ftp_RETR(self, file):
             if not cut_downloads:

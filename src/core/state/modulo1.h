@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 #include <optional>
 
@@ -132,6 +133,9 @@ public:
     // Seconds counted by the one-second timers of the price-list update and invoice rebuild windows (their
     // loads set it to 0); it stops at 32767 instead of overflowing.
     qint16 numtic = 0;
+    // Names of the shop's invoice files that the invoice download listed and fetched in its current run; the
+    // conversion deletes exactly these on the server once the store program's file is complete.
+    QStringList nomfat;
 
     // Every value back to its start state.
     void reset();
