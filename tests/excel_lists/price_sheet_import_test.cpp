@@ -227,6 +227,9 @@ TEST_P(PriceSheetFormats, ReplacesArticlesEansAndGroupsWithTheSheetRows)
               QStringList({"80012345     ", "1,5", "22", "6"}));
     const PriceSheetStep &row4 = steps.at(3);
     EXPECT_EQ(QStringList({row4.cost, row4.vat, row4.package}), QStringList({"0,19", "22", "12"}));
+    // The VAT codes as the window shows them: 4, empty, 100 and the text "4" give 04, 00, 10 and 04.
+    EXPECT_EQ(QStringList({steps.at(1).vat, steps.at(4).vat, steps.at(5).vat, steps.at(8).vat}),
+              QStringList({"04", "00", "10", "04"}));
     EXPECT_FALSE(steps.at(9).hasArticle);  // the repeated article code
     EXPECT_FALSE(steps.at(12).hasArticle); // an empty row
     EXPECT_EQ(result.lastCode, 108);
