@@ -103,11 +103,10 @@ ApplyFileResult applyVariationFile(const ApplyFileRun &run)
         if (step.hasArticle) {
             step.ean = travarField(record, Travar::Ean);
             step.description = v.description;
-            if (v.cost)
-                step.cost = plainText(*v.cost);
+            // A field that is no number shows empty, not the previous record's figure.
+            step.cost = v.cost ? plainText(*v.cost) : QString();
             step.vat = travarField(record, Travar::Vat);
-            if (v.price)
-                step.price = plainText(*v.price);
+            step.price = v.price ? plainText(*v.price) : QString();
         }
         if (run.progress)
             run.progress(step);

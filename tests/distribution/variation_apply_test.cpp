@@ -64,6 +64,10 @@ TEST_F(VariationApply, ArticlesAreAddedEditedAndDeleted)
     brex::test::addRow(kDb, QStringLiteral("codean"), {{"codare", 43}, {"eanare", "8000000000043"}});
     brex::test::addRow(kDb, QStringLiteral("codean"), {{"codare", 42}, {"eanare", "8000000000010"}});
     storeRows(2.0);
+    // The deleted article's EAN is known to the store program at another price: a deletion leaves it alone.
+    brex::test::addRow(kStoreDb, QStringLiteral("codean"),
+                       {{"eanare", "8000000000043"}, {"codare", 543}, {"prezzo", 3.0}, {"pezzix", 1}});
+    brex::test::addRow(kStoreDb, QStringLiteral("listi01"), {{"codart", 543}, {"przpub", 3.0}});
     Rec edited; // article 42, EAN 8000000000010
     Rec deleted;
     deleted.code = QStringLiteral("00000000000043");
@@ -105,6 +109,11 @@ TEST_F(VariationApply, ArticlesAreAddedEditedAndDeleted)
     EXPECT_EQ(count(kDb, QStringLiteral("SELECT * FROM codean")), 3);
     EXPECT_EQ(value(kStoreDb, QStringLiteral("SELECT count(*) AS n FROM codean"), QStringLiteral("n")).toString(),
               storeBefore);
+    const QString deletedEan = QStringLiteral("SELECT * FROM codean WHERE eanare = '8000000000043'");
+    EXPECT_EQ(value(kStoreDb, deletedEan, QStringLiteral("prezzo")), 3.0);
+    EXPECT_EQ(value(kStoreDb, deletedEan, QStringLiteral("flagean")), QVariant());
+    EXPECT_EQ(value(kStoreDb, QStringLiteral("SELECT * FROM listi01 WHERE codart = 543"), QStringLiteral("przpub")),
+              3.0);
 }
 
 TEST_F(VariationApply, TheStoreProgramGetsTheNewPriceInEitherMode)
@@ -188,7 +197,12 @@ TEST_F(VariationApply, Lis06bEndsWithTheFileKeptAndTheWindowOpen)
     auto recorder = std::make_unique<platform::RecordingPrinter>();
     platform::RecordingPrinter *printer = recorder.get();
     platform::setCurrentPrinter(std::move(recorder));
-    putFile(QStringLiteral("vara01.txt"), crlf({line(Rec{})}));
+    // The last record is a short one: it has no cost or price of its own to show.
+    Rec shortOne;
+    shortOne.code = QStringLiteral("00000000000045");
+    shortOne.ean = QStringLiteral("8000000000045");
+    shortOne.length = kTravarShortLength;
+    putFile(QStringLiteral("vara01.txt"), crlf({line(Rec{}), line(shortOne)}));
     QWidget *w = windows().open(QStringLiteral("lis06b"));
     ASSERT_NE(w, nullptr);
     child<QLineEdit>(w, "numfatw")->setText(QStringLiteral("vara01.txt"));
@@ -199,6 +213,9 @@ TEST_F(VariationApply, Lis06bEndsWithTheFileKeptAndTheWindowOpen)
     EXPECT_TRUE(QFile::exists(hostPath(QStringLiteral("c/Brex/vara01.txt"))));
     EXPECT_TRUE(windows().isOpen(QStringLiteral("lis06b")));
     EXPECT_EQ(child<QLineEdit>(w, "artw")->text(), "5000");
+    EXPECT_EQ(child<QLineEdit>(w, "c2w")->text(), "8000000000045");
+    EXPECT_EQ(child<QLineEdit>(w, "c4w")->text(), "");
+    EXPECT_EQ(child<QLineEdit>(w, "c6w")->text(), "");
     EXPECT_TRUE(messages().texts().isEmpty());
     EXPECT_EQ(printer->documentCount(), 0);
 }
