@@ -23,6 +23,7 @@ namespace {
 
 const QString kJoined = QStringLiteral("totfatture.txt");
 const QString kFortyZeros = QString(40, QLatin1Char('0'));
+constexpr int kInvoiceLineWidth = 139; // up to the price divisor, the last column read
 
 bool isDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
 
@@ -105,8 +106,11 @@ qint64 invoiceArticle(const QString &line) { return invoiceFieldValue(fixedField
 
 QString invoiceNumber(const QString &line) { return fixedField(line, 16, 5); }
 
-QString trafmeRecord(const QString &line, const QString &ean)
+QString trafmeRecord(const QString &text, const QString &ean)
 {
+    // The record's fields keep their widths even when the line lost its trailing blanks on the way (a blank
+    // divisor at the end of the line): the line is read as if filled with blanks to its full length.
+    const QString line = text.leftJustified(kInvoiceLineWidth, QLatin1Char(' '));
     const QString price = fixedField(line, 78, 6);
     const QString divisor = fixedField(line, 134, 6);
     const QStringList fields = {

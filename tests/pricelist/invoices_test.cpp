@@ -219,6 +219,23 @@ TEST_F(InvoiceTest, FieldsOfTheRecord)
     }
 }
 
+TEST_F(InvoiceTest, ALineWithoutItsTrailingBlanksKeepsTheFieldWidths)
+{
+    // A blank divisor at the end of the line, dropped by whatever handled the file on its way.
+    Line l;
+    l.divisor = QStringLiteral("      ");
+    QString cut = l.text();
+    while (cut.endsWith(u' '))
+        cut.chop(1);
+    ASSERT_EQ(cut.size(), 94);
+    ASSERT_TRUE(convert(toWin1252(cut) + "\r\n").ok);
+    const QStringList lines = records(QStringLiteral("F04567.txt"));
+    ASSERT_EQ(lines.size(), 1);
+    const QString expected = QStringLiteral("2023;000123;04567;05/11/23;012345;") + QString(13, u' ')
+        + QStringLiteral(";ACQUA MINERALE NATURALE 1,5L  ;0000;PZ;22;      ;0012400;000006000;") + QString(40, u'0');
+    EXPECT_EQ(lines[0], expected);
+}
+
 TEST_F(InvoiceTest, OneFileForEveryInvoiceNamedAfterTheFirst)
 {
     // Lines of other kinds, an empty line and a line ended by CR alone; an LF alone does not end a line.
