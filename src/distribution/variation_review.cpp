@@ -86,8 +86,8 @@ ReviewResult importVariationsForReview(const ReviewRun &run)
             step.hasArticle = true;
             step.ean = travarField(record, Travar::Ean);
             step.description = v.description;
-            if (v.cost)
-                step.cost = plainText(*v.cost);
+            // A cost field that is no number shows empty, not the previous record's figure.
+            step.cost = v.cost ? plainText(*v.cost) : QString();
             step.vat = travarField(record, Travar::Vat);
             step.price = plainText(v.price.value_or(Currency()));
         }

@@ -173,6 +173,9 @@ TEST_F(VariationReview, TheSaveRuleAndUnknownArticles)
         for (int i = 0; i < all.rowCount(); ++i)
             saved << all.value(i, QStringLiteral("ea1art")).toString();
         EXPECT_EQ(saved, c.saved);
+        // The window's boxes show the last record: a short one has no cost to show.
+        EXPECT_EQ(m_last.ean, QStringLiteral("8000000000040"));
+        EXPECT_TRUE(m_last.cost.isEmpty()) << m_last.cost.toStdString();
     }
     EXPECT_EQ(row(QStringLiteral("8000000000010"), "przvec"), 0.0);
     EXPECT_EQ(row(QStringLiteral("8000000000010"), "margv"), 0.0);
