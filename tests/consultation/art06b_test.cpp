@@ -37,11 +37,11 @@ struct Article {
     double offer = 0;
 };
 
-class Art06bTest : public OrdersTest {
+class Art06bTest : public OrderWindowTest {
 protected:
     void SetUp() override
     {
-        OrdersTest::SetUp();
+        OrderWindowTest::SetUp();
         addStoreRecord();
         mod().parneg.gesatt = QStringLiteral("M");
         mod().parneg.lisatt = QStringLiteral("01");
@@ -80,11 +80,6 @@ protected:
         for (int bns = 1; bns <= 12; ++bns)
             addLine(2024, 7, {.bns = bns, .article = bns == 12 ? 10 : 999999, .unit = "CT", .price = 1,
                               .packages = bns == 12 ? 5.0 : 1.0, .size = 1});
-    }
-
-    static QVariant articleField(int code, const QString &field)
-    {
-        return queryValue(QStringLiteral("SELECT * FROM articolo WHERE codart = %1").arg(code), field);
     }
 
     // The main window with its "Listino" clicked.
@@ -126,9 +121,6 @@ protected:
         return editor ? editor->findChild<QPushButton *>(QStringLiteral("Command1")) : nullptr;
     }
     core::RecordGrid *grid() const { return m_window->findChild<core::RecordGrid *>(QStringLiteral("flex1")); }
-    QTreeWidget *tree() const { return m_window->findChild<QTreeWidget *>(QStringLiteral("TreeView1")); }
-    QLineEdit *box(const char *name) const { return m_window->findChild<QLineEdit *>(QLatin1String(name)); }
-    QPushButton *button(const char *name) const { return m_window->findChild<QPushButton *>(QLatin1String(name)); }
     QStringList shownCodes() const
     {
         QStringList codes;
@@ -138,11 +130,6 @@ protected:
     }
     int rowOf(int code) const { return int(shownCodes().indexOf(QString::number(code))) + 1; }
     QModelIndex at(int code, int gridColumn) const { return grid()->model()->index(rowOf(code) - 1, gridColumn - 1); }
-    void enter(const char *name, const QString &text)
-    {
-        box(name)->setText(text);
-        pressKey(box(name), Qt::Key_Return);
-    }
     void typePackages(int code, const QString &text, int column = kPackages)
     {
         const int row = rowOf(code);
@@ -150,16 +137,10 @@ protected:
         clickCell(grid(), row, column);
         typeText(box("quanw"), text);
     }
-    void confirm()
-    {
-        messages().pushAnswer(MsgAnswer::Yes);
-        button("Command1")->click();
-        settle();
-    }
+    void confirm() { confirmWith("Command1"); }
 
     QWidget *m_main = nullptr;
     QWidget *m_editor = nullptr;
-    QWidget *m_window = nullptr;
 };
 
 TEST_F(Art06bTest, FromTheMainWindowTheButtonWaitsUntilTheGridIsUsed)

@@ -31,11 +31,11 @@ struct Article {
     const char *supplier = "FORNITORE";
 };
 
-class Art09Test : public OrdersTest {
+class Art09Test : public OrderWindowTest {
 protected:
     void SetUp() override
     {
-        OrdersTest::SetUp();
+        OrderWindowTest::SetUp();
         mod().parneg.gesatt = QStringLiteral("M");
         mod().parneg.lisatt = QStringLiteral("01");
         brex::test::execRaw(kDb, QStringLiteral("UPDATE listini SET note = '01/03/2024' WHERE codlis = '01'"));
@@ -59,10 +59,6 @@ protected:
         }
     }
 
-    static QVariant articleField(int code, const QString &field)
-    {
-        return queryValue(QStringLiteral("SELECT * FROM articolo WHERE codart = %1").arg(code), field);
-    }
     static void setPackages(int code, double packages)
     {
         brex::test::execRaw(kDb, QStringLiteral("UPDATE articolo SET colli = %1 WHERE codart = %2").arg(packages).arg(code));
@@ -77,9 +73,6 @@ protected:
         return m_window;
     }
     core::RecordGrid *grid() const { return m_window->findChild<core::RecordGrid *>(QStringLiteral("DBGrid1")); }
-    QTreeWidget *tree() const { return m_window->findChild<QTreeWidget *>(QStringLiteral("TreeView1")); }
-    QLineEdit *box(const char *name) const { return m_window->findChild<QLineEdit *>(QLatin1String(name)); }
-    QPushButton *button(const char *name) const { return m_window->findChild<QPushButton *>(QLatin1String(name)); }
     QStringList shownCodes() const
     {
         QStringList codes;
@@ -94,11 +87,6 @@ protected:
             if (!grid()->isColumnHidden(c))
                 headings << grid()->heading(c);
         return headings;
-    }
-    void enter(const char *name, const QString &text)
-    {
-        box(name)->setText(text);
-        pressKey(box(name), Qt::Key_Return);
     }
     void clickNode(const QString &group, const QString &subgroup = {})
     {
@@ -121,14 +109,7 @@ protected:
         ASSERT_TRUE(model->setData(model->index(row, 0), text));
         grid()->setCurrentCell(row == 0 ? 1 : 0, 0);
     }
-    void confirm()
-    {
-        messages().pushAnswer(MsgAnswer::Yes);
-        button("Command2")->click();
-        settle();
-    }
-
-    QWidget *m_window = nullptr;
+    void confirm() { confirmWith("Command2"); }
 };
 
 TEST_F(Art09Test, LoadsTheListOfTheManagementTypeWithItsCaptionAndColours)

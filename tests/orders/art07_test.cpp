@@ -28,11 +28,11 @@ struct Article {
     int offerMark = 0;
 };
 
-class Art07Test : public OrdersTest {
+class Art07Test : public OrderWindowTest {
 protected:
     void SetUp() override
     {
-        OrdersTest::SetUp();
+        OrderWindowTest::SetUp();
         addStoreRecord();
         addHeader(2024, 7);
         addArticleRow({.code = 10, .description = "ACQUA", .price = 2.0, .size = 12, .ean = "8000000000010"});
@@ -52,10 +52,6 @@ protected:
                            {{"codart", a.code}, {"desart", a.description}, {"umart", "CT"}, {"imbart", a.size},
                             {"przart", a.price}, {"przoff", a.offer}, {"ivart", 10}, {"tipges", a.tipges},
                             {"marchio", a.marchio}, {"ea1art", a.ean}, {"desgru", "BEVANDE"}, {"fl1art", a.offerMark}});
-    }
-    static QVariant articleField(int code, const QString &field)
-    {
-        return queryValue(QStringLiteral("SELECT * FROM articolo WHERE codart = %1").arg(code), field);
     }
 
     // The editor on order 7 of 2024, then its "Listino" button with the site's mark-up set.
@@ -81,7 +77,6 @@ protected:
     QModelIndex at(int code, int gridColumn) const { return grid()->model()->index(rowOf(code) - 1, gridColumn - 1); }
     static bool bold(const QModelIndex &cell) { return cell.data(Qt::FontRole).value<QFont>().bold(); }
     static QColor colour(const QModelIndex &cell, int role = Qt::ForegroundRole) { return cell.data(role).value<QColor>(); }
-    QLineEdit *box(const char *name) const { return m_window->findChild<QLineEdit *>(QLatin1String(name)); }
     QPushButton *listino() const { return m_editor->findChild<QPushButton *>(QStringLiteral("Command1")); }
     QStringList shownCodes() const
     {
@@ -102,7 +97,6 @@ protected:
     }
 
     QWidget *m_editor = nullptr;
-    QWidget *m_window = nullptr;
 };
 
 TEST_F(Art07Test, OpensOnTheWarehouseArticlesWithTheArticlesAlreadyOrderedMarked)

@@ -5,6 +5,9 @@
 #include <QMouseEvent>
 #include <QKeyEvent>
 #include <QTableView>
+#include <QTreeWidget>
+#include <QPushButton>
+#include <QLineEdit>
 #include <QVariant>
 
 #include "core/db/database.h"
@@ -178,5 +181,32 @@ inline QString cellText(const QTableView *grid, int gridRow, int gridColumn)
 {
     return grid->model()->index(gridRow - 1, gridColumn - 1).data().toString();
 }
+
+// A test of one window on the order fixture: the window, its controls by name, and the articles it shows.
+class OrderWindowTest : public OrdersTest {
+protected:
+    QLineEdit *box(const char *name) const { return m_window->findChild<QLineEdit *>(QLatin1String(name)); }
+    QPushButton *button(const char *name) const { return m_window->findChild<QPushButton *>(QLatin1String(name)); }
+    QTreeWidget *tree() const { return m_window->findChild<QTreeWidget *>(QStringLiteral("TreeView1")); }
+    static QVariant articleField(int code, const QString &field)
+    {
+        return queryValue(QStringLiteral("SELECT * FROM articolo WHERE codart = %1").arg(code), field);
+    }
+    // A search box filled and confirmed with Enter.
+    void enter(const char *name, const QString &text)
+    {
+        box(name)->setText(text);
+        pressKey(box(name), Qt::Key_Return);
+    }
+    // The window's confirming button clicked, its question answered Yes.
+    void confirmWith(const char *buttonName)
+    {
+        messages().pushAnswer(platform::MsgAnswer::Yes);
+        button(buttonName)->click();
+        settle();
+    }
+
+    QWidget *m_window = nullptr;
+};
 
 } // namespace brex::orders::test
