@@ -99,15 +99,7 @@ ApplyFileResult applyVariationFile(const ApplyFileRun &run)
         step.counter = slot + 1;
         const QString record = slot < file.records.size() ? file.records.at(slot) : QString();
         const TravarValues v = travarValues(record);
-        step.hasArticle = v.code != 0;
-        if (step.hasArticle) {
-            step.ean = travarField(record, Travar::Ean);
-            step.description = v.description;
-            // A field that is no number shows empty, not the previous record's figure.
-            step.cost = v.cost ? plainText(*v.cost) : QString();
-            step.vat = travarField(record, Travar::Vat);
-            step.price = v.price ? plainText(*v.price) : QString();
-        }
+        showRecord(step, record, v);
         if (run.progress)
             run.progress(step);
         if (!step.hasArticle)

@@ -48,6 +48,19 @@ QString storeDatabaseMissingText()
     return QStringLiteral("Archivio Merca non esiste");
 }
 
+void showRecord(ReviewStep &step, const QString &record, const TravarValues &v)
+{
+    step.hasArticle = v.code != 0;
+    if (!step.hasArticle)
+        return;
+    step.ean = travarField(record, Travar::Ean);
+    step.description = v.description;
+    // A field that is no number shows empty, not the previous record's figure.
+    step.cost = v.cost ? plainText(*v.cost) : QString();
+    step.vat = travarField(record, Travar::Vat);
+    step.price = v.price ? plainText(*v.price) : QString();
+}
+
 ReviewResult importVariationsForReview(const ReviewRun &run)
 {
     ReviewResult result;
@@ -79,18 +92,11 @@ ReviewResult importVariationsForReview(const ReviewRun &run)
     step.total = std::max<qint64>(kShownSlots, file.records.size());
     for (qint64 slot = 0; slot < step.total; ++slot) {
         step.counter = slot + 1;
-        step.hasArticle = false;
         const QString record = slot < file.records.size() ? file.records.at(slot) : QString();
         const TravarValues v = travarValues(record);
-        if (v.code != 0) {
-            step.hasArticle = true;
-            step.ean = travarField(record, Travar::Ean);
-            step.description = v.description;
-            // A cost field that is no number shows empty, not the previous record's figure.
-            step.cost = v.cost ? plainText(*v.cost) : QString();
-            step.vat = travarField(record, Travar::Vat);
-            step.price = plainText(v.price.value_or(Currency()));
-        }
+        showRecord(step, record, v);
+        if (step.hasArticle)
+            step.price = plainText(v.price.value_or(Currency())); // a missing price counts as 0 here
         if (run.progress)
             run.progress(step);
         if (v.code == 0)

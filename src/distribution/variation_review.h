@@ -22,6 +22,12 @@ struct ReviewStep {
     QString price;       // the public price in the Italian form
 };
 
+struct TravarValues;
+
+// Puts the record in hand into the step (an article code of 0 marks it as no article and leaves the boxes as
+// they were); a cost or price field that is no number shows empty.
+void showRecord(ReviewStep &step, const QString &record, const TravarValues &v);
+
 struct ReviewRun {
     QString mainDb;          // Windows path of the main database (perdat)
     QString storeDb;         // Windows path of the store program's database (permer)
