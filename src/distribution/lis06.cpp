@@ -522,7 +522,9 @@ void Lis06c::for2_ctr()
         showHeading(QString());
         return;
     case PackageUnpack::Outcome::Failed:
-        // Nothing stamped, nothing deleted: the user can mend the package and try again.
+        // Nothing stamped, nothing deleted: the user can mend the package and try again. The panel goes, so no
+        // "Prosegui" can import what a refused package would have brought.
+        ui->Frame4->hide();
         msgBox(unpack.message, MsgIcon::Critical);
         return;
     case PackageUnpack::Outcome::Unpacked:

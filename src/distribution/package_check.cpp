@@ -39,6 +39,14 @@ QSet<qint64> articleCodes(const QString &dbPath)
     return codes;
 }
 
+// acq_var.txt and its copy in the invoices folder.
+void removeDistributionFiles(const QString &installFolder)
+{
+    for (const QString &file : {installFolder + kInvoiceFolder + u'\\' + kFileName, installFolder + kFileName})
+        if (platform::isFile(file))
+            platform::removeFile(file);
+}
+
 } // namespace
 
 QStringList packageBatchLines(const QString &installFolder)
@@ -66,9 +74,7 @@ PackageUnpack unpackPackage(const QString &installFolder, const QString &permer)
         return result;
     }
     const QString invoices = installFolder + kInvoiceFolder + u'\\';
-    for (const QString &old : {invoices + kFileName, installFolder + kFileName})
-        if (platform::isFile(old))
-            platform::removeFile(old);
+    removeDistributionFiles(installFolder);
     if (platform::listFiles(installFolder, kPackagePattern).isEmpty()) {
         result.outcome = PackageUnpack::Outcome::NoPackage;
         result.message = QStringLiteral("File divulgazioni non esiste");
@@ -92,6 +98,9 @@ PackageUnpack unpackPackage(const QString &installFolder, const QString &permer)
     QStringList problems;
     runner.setErrorOutput([&problems](const QString &line) { problems << line; });
     if (runner.runFile(platform::hostPath(batch)) != 0) {
+        // A refused archive extracts nothing, but with several packages an earlier one may have brought its
+        // distribution file: none stays for the import to read.
+        removeDistributionFiles(installFolder);
         result.message = QStringLiteral("Attenzione ... Il pacchetto non è stato estratto:\n") + problems.join(u'\n');
         return result;
     }

@@ -156,6 +156,37 @@ TEST_F(PackageCheck, WhatStopsTheImportLeavesTheStampAndThePackage)
     }
 }
 
+TEST_F(PackageCheck, ARefusedPackageLeavesNothingOffersNoProseguiAndKeepsItsZip)
+{
+    // Its distribution file would bring article 777; its price list would land outside the install folder.
+    package(u"acq_0001.zip"_qs, {{u"acq_var.txt"_qs, lines({record("MDA", "0000777")})}, {u"../L0001.txt"_qs, "listino"}});
+    const QByteArray mainBefore = readHostFile(u"c/Brex/dati.mdb"_qs);
+    const QByteArray storeBefore = readHostFile(u"c/merca/dati.mdb"_qs);
+    ASSERT_FALSE(mainBefore.isEmpty());
+    ASSERT_FALSE(storeBefore.isEmpty());
+    QWidget *w = importa();
+
+    ASSERT_EQ(messages().records().size(), 1);
+    const QString message = messages().records().first().text;
+    EXPECT_TRUE(message.startsWith(u"Attenzione ... Il pacchetto non è stato estratto:\n"_qs)) << message.toStdString();
+    EXPECT_TRUE(message.contains(u"Elemento dell'archivio rifiutato: ../L0001.txt"_qs)) << message.toStdString();
+    EXPECT_EQ(messages().records().first().icon, MsgIcon::Critical);
+    for (const char *file : {"c/Brex/acq_var.txt", "c/Brex/fatture/acq_var.txt", "c/Brex/L0001.txt", "c/L0001.txt"})
+        EXPECT_FALSE(has(QLatin1String(file))) << file;
+    EXPECT_TRUE(has(u"c/Brex/acq_0001.zip"_qs));
+    EXPECT_FALSE(child(w, "Frame4")->isVisibleTo(w));
+    EXPECT_FALSE(child(w, "Command5")->isVisibleTo(w));
+
+    // Even "Prosegui" pressed by other means finds nothing of the package to import.
+    messages().clear();
+    child<QPushButton>(w, "Command5")->click();
+    EXPECT_TRUE(has(u"c/Brex/acq_0001.zip"_qs));
+    EXPECT_TRUE(value(kDb, u"SELECT * FROM articolo WHERE codart = 777"_qs, u"codart"_qs).isNull());
+    db::resetConnectionCache();
+    EXPECT_EQ(readHostFile(u"c/Brex/dati.mdb"_qs), mainBefore);
+    EXPECT_EQ(readHostFile(u"c/merca/dati.mdb"_qs), storeBefore);
+}
+
 TEST_F(PackageCheck, AMissingFileAfterTheUnpackingWritesNoStamp)
 {
     writeHostFile(u"c/Brex/acq_1.zip"_qs, "x");

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "core/db/database.h"
+#include "core/platform/archive.h"
 #include "core/platform/paths.h"
 #include "core/platform/printer_current.h"
 #include "core/platform/settings.h"
@@ -46,6 +47,7 @@ void BrexTest::TearDown()
     platform::windows().reset();
     platform::resetPrinters();
     db::resetConnectionCache();
+    platform::setFreeDiskSpaceForTests({});
     // ---- end of the other libraries' clean-up ----
 
     platform::setTerminator(nullptr);

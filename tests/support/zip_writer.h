@@ -11,4 +11,8 @@ namespace brex::test {
 // Failures are test failures.
 void writeZip(const QString &hostPath, const QList<QPair<QString, QByteArray>> &files);
 
+// Writes a zip of one deflated member whose headers declare declaredSize bytes whatever the data holds: an
+// archive that lies about its size, as no archiver writes one.
+void writeZipDeclaring(const QString &hostPath, const QString &name, const QByteArray &data, quint32 declaredSize);
+
 } // namespace brex::test

@@ -1,25 +1,62 @@
 #include "core/platform/archive.h"
 #include "core/platform/paths.h"
 
-#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
+#include <QSet>
 
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace brex::platform {
 
 namespace {
 
+// Room left free on the disk beyond the members: the program still has to write its databases and files.
+constexpr qint64 kSpaceMargin = 16 * 1024 * 1024;
+
+std::function<qint64(const QString &)> &freeSpaceProbe()
+{
+    static std::function<qint64(const QString &)> probe;
+    return probe;
+}
+
+// A file as the user knows it: its Windows path when it lies in the drives, else the host path.
+QString shown(const QString &hostPathText)
+{
+    const QString windows = windowsPathOf(hostPathText);
+    return windows.isEmpty() ? hostPathText : windows;
+}
+
 struct ReaderDeleter {
     void operator()(struct archive *a) const { archive_read_free(a); }
 };
+using Reader = std::unique_ptr<struct archive, ReaderDeleter>;
+
+Reader openReader(const QString &archivePath, QString *error)
+{
+    Reader reader(archive_read_new());
+    archive_read_support_format_zip(reader.get());
+    archive_read_support_format_rar(reader.get());
+    archive_read_support_format_rar5(reader.get());
+    archive_read_support_filter_all(reader.get());
+    // Names stored by Windows archivers without a Unicode mark are in the OEM code page (850 in Italy).
+    archive_read_set_options(reader.get(), "zip:hdrcharset=CP850,rar:hdrcharset=CP850");
+    if (archive_read_open_filename(reader.get(), QFile::encodeName(archivePath).constData(), 64 * 1024) != ARCHIVE_OK) {
+        *error = QStringLiteral("Impossibile aprire l'archivio %1: %2")
+                     .arg(shown(archivePath), QString::fromLocal8Bit(archive_error_string(reader.get())));
+        return nullptr;
+    }
+    return reader;
+}
 
 bool matchesAny(const QString &path, const QStringList &patterns)
 {
@@ -66,27 +103,6 @@ bool staysInside(const QString &path, const QString &canonicalRoot)
     return !canonical.isEmpty() && (canonical == canonicalRoot || canonical.startsWith(canonicalRoot + QLatin1Char('/')));
 }
 
-// Creates the folders of parts below root one by one (mode 0700), refusing to pass through a link.
-bool makeFolders(const QString &root, QStringList &parts, const QString &canonicalRoot)
-{
-    QString path = root;
-    for (QString &part : parts) {
-        // A folder that exists under another letter case is that folder, as on Windows.
-        part = entryName(path, part);
-        path += QLatin1Char('/') + part;
-        const QFileInfo info(path);
-        if (info.isSymLink())
-            return false;
-        if (!info.exists()) {
-            if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0)
-                return false;
-        } else if (!info.isDir()) {
-            return false;
-        }
-    }
-    return staysInside(path, canonicalRoot);
-}
-
 QString entryName(struct archive_entry *entry)
 {
     if (const char *utf8 = archive_entry_pathname_utf8(entry))
@@ -96,158 +112,355 @@ QString entryName(struct archive_entry *entry)
     return QString();
 }
 
-} // namespace
+// What the member is: refused (could leave the target or is no plain file or folder), a folder, or a file.
+enum class Kind { Refused, Folder, File };
 
-ExtractResult extractArchive(const QString &archivePath, const QString &targetFolder, const ExtractOptions &options)
+Kind kindOf(struct archive_entry *entry, const QString &stored, QStringList &parts)
 {
-    ExtractResult result;
-    auto problem = [&result](const QString &text) {
-        if (result.error.isEmpty())
-            result.error = text;
+    const mode_t type = archive_entry_filetype(entry);
+    const bool safe = safeParts(stored, parts);
+    const bool isLink = archive_entry_hardlink(entry) != nullptr || type == AE_IFLNK;
+    if (!safe || isLink || (type != AE_IFREG && type != AE_IFDIR) || (type == AE_IFREG && parts.isEmpty()))
+        return Kind::Refused;
+    return type == AE_IFDIR ? Kind::Folder : Kind::File;
+}
+
+QString sizeText(qint64 bytes)
+{
+    const qint64 tenths = (std::max<qint64>(bytes, 0) * 10 + 512 * 1024) / (1024 * 1024);
+    return QStringLiteral("%1,%2 MB").arg(tenths / 10).arg(tenths % 10);
+}
+
+// Why a file could not be written, in Italian (strerror speaks the machine's language, often English).
+QString writeFailure(int error)
+{
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("spazio esaurito sul disco");
+    case EDQUOT:
+        return QStringLiteral("spazio concesso all'utente esaurito");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("accesso negato");
+    case EROFS:
+        return QStringLiteral("disco protetto in scrittura");
+    case EIO:
+        return QStringLiteral("errore del disco");
+    case EFBIG:
+        return QStringLiteral("file troppo grande");
+    case ENAMETOOLONG:
+        return QStringLiteral("nome troppo lungo");
+    case EISDIR:
+        return QStringLiteral("esiste una cartella con questo nome");
+    case ENOENT:
+    case ENOTDIR:
+        return QStringLiteral("cartella inesistente");
+    case EMFILE:
+    case ENFILE:
+        return QStringLiteral("troppi file aperti");
+    default:
+        return QStringLiteral("errore di sistema %1").arg(error);
+    }
+}
+
+bool writeAll(int fd, const char *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        size -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+// One extraction: every member is first written beside its destination under a hidden name, and only when
+// the whole archive has been read and written are those files renamed into place. Any refusal or failure
+// removes what was written and the folders made, so the target is left as it was.
+class Extraction {
+public:
+    Extraction(const QString &archivePath, const QString &root, const ExtractOptions &options, ExtractResult &result)
+        : m_archive(archivePath), m_root(root), m_canonicalRoot(QFileInfo(root).canonicalFilePath()),
+          m_options(options), m_result(result)
+    {
+    }
+    ~Extraction() { undo(); }
+
+    bool check();
+    bool write();
+    void commit();
+
+private:
+    struct Staged {
+        QString temporary;
+        QString destination;
+        qint64 mtime = -1;
     };
 
-    const QFileInfo targetInfo(targetFolder);
-    if (!targetInfo.isDir()) {
-        result.error = QStringLiteral("Cartella di destinazione inesistente: %1").arg(targetFolder);
-        return result;
+    bool fail(const QString &text)
+    {
+        if (m_result.error.isEmpty())
+            m_result.error = text;
+        return false;
     }
-    const QString root = targetInfo.absoluteFilePath();
-    const QString canonicalRoot = targetInfo.canonicalFilePath();
+    bool makeFolders(QStringList &parts);
+    bool writeMember(struct archive *reader, struct archive_entry *entry, const QString &stored, QStringList parts);
+    void undo();
 
-    std::unique_ptr<struct archive, ReaderDeleter> reader(archive_read_new());
-    archive_read_support_format_zip(reader.get());
-    archive_read_support_format_rar(reader.get());
-    archive_read_support_format_rar5(reader.get());
-    archive_read_support_filter_all(reader.get());
-    // Names stored by Windows archivers without a Unicode mark are in the OEM code page (850 in Italy).
-    archive_read_set_options(reader.get(), "zip:hdrcharset=CP850,rar:hdrcharset=CP850");
-    if (archive_read_open_filename(reader.get(), QFile::encodeName(archivePath).constData(), 64 * 1024) != ARCHIVE_OK) {
-        result.error = QStringLiteral("Impossibile aprire l'archivio %1: %2")
-                           .arg(archivePath, QString::fromLocal8Bit(archive_error_string(reader.get())));
-        return result;
-    }
+    QString m_archive;
+    QString m_root;
+    QString m_canonicalRoot;
+    const ExtractOptions &m_options;
+    ExtractResult &m_result;
+    qint64 m_room = 0;    // bytes that may still be written
+    QStringList m_folders; // made here, in order
+    QList<Staged> m_staged;
+    QSet<QString> m_destinations;
+};
 
+// Reads every header once before anything is written: a member that could leave the target refuses the
+// whole archive, and the sizes the archive declares must fit the disk's free space with the margin.
+bool Extraction::check()
+{
+    QString error;
+    Reader reader = openReader(m_archive, &error);
+    if (!reader)
+        return fail(error);
+    qint64 declared = 0;
     struct archive_entry *entry = nullptr;
     for (;;) {
         const int rc = archive_read_next_header(reader.get(), &entry);
         if (rc == ARCHIVE_EOF)
             break;
-        if (rc < ARCHIVE_WARN) {
-            problem(QStringLiteral("Archivio danneggiato %1: %2")
-                        .arg(archivePath, QString::fromLocal8Bit(archive_error_string(reader.get()))));
-            break;
-        }
+        if (rc < ARCHIVE_WARN)
+            return fail(QStringLiteral("Archivio danneggiato %1: %2")
+                            .arg(shown(m_archive), QString::fromLocal8Bit(archive_error_string(reader.get()))));
         const QString stored = entryName(entry);
-        const mode_t type = archive_entry_filetype(entry);
         QStringList parts;
-        const bool safe = safeParts(stored, parts);
-        const bool isLink = archive_entry_hardlink(entry) != nullptr || type == AE_IFLNK;
-        if (!safe || isLink || (type != AE_IFREG && type != AE_IFDIR) || (type == AE_IFREG && parts.isEmpty())) {
-            result.refused << stored;
-            problem(QStringLiteral("Elemento dell'archivio rifiutato: %1").arg(stored));
-            archive_read_data_skip(reader.get());
-            continue;
+        const Kind kind = kindOf(entry, stored, parts);
+        if (kind == Kind::Refused) {
+            m_result.refused << stored;
+            fail(QStringLiteral("Elemento dell'archivio rifiutato: %1").arg(stored));
+        } else if (kind == Kind::File && matchesAny(parts.join(QLatin1Char('/')), m_options.members)
+                   && archive_entry_size_is_set(entry)) {
+            declared += std::max<la_int64_t>(archive_entry_size(entry), 0);
         }
-        const QString storedPath = parts.join(QLatin1Char('/'));
-        if (type == AE_IFDIR) {
+        archive_read_data_skip(reader.get());
+    }
+    if (!m_result.refused.isEmpty())
+        return false;
+    const qint64 free = freeDiskSpace(m_root);
+    m_room = free - kSpaceMargin;
+    if (declared > 0 && declared > m_room)
+        return fail(QStringLiteral("Spazio insufficiente sul disco per estrarre %1: i file occupano %2, liberi %3 "
+                                   "(ne restano liberi almeno %4). Nessun file è stato estratto.")
+                        .arg(shown(m_archive), sizeText(declared), sizeText(free), sizeText(kSpaceMargin)));
+    return true;
+}
+
+// Creates the folders of parts below the target one by one (mode 0700), refusing to pass through a link.
+bool Extraction::makeFolders(QStringList &parts)
+{
+    QString path = m_root;
+    for (QString &part : parts) {
+        // A folder that exists under another letter case is that folder, as on Windows.
+        part = platform::entryName(path, part);
+        path += QLatin1Char('/') + part;
+        const QFileInfo info(path);
+        if (info.isSymLink())
+            return false;
+        if (!info.exists()) {
+            if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0)
+                return false;
+            m_folders << path;
+        } else if (!info.isDir()) {
+            return false;
+        }
+    }
+    return staysInside(path, m_canonicalRoot);
+}
+
+bool Extraction::write()
+{
+    QString error;
+    Reader reader = openReader(m_archive, &error);
+    if (!reader)
+        return fail(error);
+    struct archive_entry *entry = nullptr;
+    for (;;) {
+        const int rc = archive_read_next_header(reader.get(), &entry);
+        if (rc == ARCHIVE_EOF)
+            return true;
+        if (rc < ARCHIVE_WARN)
+            return fail(QStringLiteral("Archivio danneggiato %1: %2")
+                            .arg(shown(m_archive), QString::fromLocal8Bit(archive_error_string(reader.get()))));
+        const QString stored = entryName(entry);
+        QStringList parts;
+        const Kind kind = kindOf(entry, stored, parts);
+        if (kind == Kind::Refused) { // the archive changed since it was checked
+            m_result.refused << stored;
+            return fail(QStringLiteral("Elemento dell'archivio rifiutato: %1").arg(stored));
+        }
+        if (kind == Kind::Folder) {
             // "./" and the like name the target folder itself.
-            if (!parts.isEmpty() && !options.flatten && options.members.isEmpty() && !makeFolders(root, parts, canonicalRoot))
-                problem(QStringLiteral("Impossibile creare la cartella %1").arg(storedPath));
+            if (!parts.isEmpty() && !m_options.flatten && m_options.members.isEmpty() && !makeFolders(parts))
+                return fail(QStringLiteral("Impossibile creare la cartella %1").arg(shown(m_root + u'/' + parts.join(u'/'))));
             archive_read_data_skip(reader.get());
             continue;
         }
-        if (!matchesAny(storedPath, options.members)) {
+        if (!matchesAny(parts.join(QLatin1Char('/')), m_options.members)) {
             archive_read_data_skip(reader.get());
             continue;
         }
-        QString fileName = parts.takeLast();
-        if (options.flatten)
-            parts.clear();
-        if (!makeFolders(root, parts, canonicalRoot)) {
-            result.refused << stored;
-            problem(QStringLiteral("Impossibile creare la cartella per %1").arg(stored));
-            archive_read_data_skip(reader.get());
-            continue;
-        }
-        const QString folder = root + (parts.isEmpty() ? QString() : QLatin1Char('/') + parts.join(QLatin1Char('/')));
-        // A member replaces the file whose name differs only in letter case (DATI.MDB over dati.mdb), as the
-        // Windows archivers did; otherwise the program would go on reading the old file.
-        fileName = entryName(folder, fileName);
-        const QString destination = folder + QLatin1Char('/') + fileName;
-        const QFileInfo existing(destination);
-        if (existing.isDir() && !existing.isSymLink()) {
-            problem(QStringLiteral("Impossibile scrivere %1: esiste una cartella con questo nome").arg(destination));
-            archive_read_data_skip(reader.get());
-            continue;
-        }
-        if ((existing.exists() || existing.isSymLink()) && !options.overwrite) {
-            result.skipped << destination;
-            archive_read_data_skip(reader.get());
-            continue;
-        }
-        // A link standing at the destination is replaced, not followed: QSaveFile would write through it to
-        // wherever it points, outside the target folder.
-        if (existing.isSymLink() && !QFile::remove(destination)) {
-            problem(QStringLiteral("Impossibile sostituire il collegamento %1").arg(destination));
-            archive_read_data_skip(reader.get());
-            continue;
-        }
-        // Written aside and renamed at the end: a damaged member never leaves half a file.
-        QSaveFile out(destination);
-        if (!out.open(QIODevice::WriteOnly)) {
-            problem(QStringLiteral("Impossibile scrivere %1: %2").arg(destination, out.errorString()));
-            archive_read_data_skip(reader.get());
-            continue;
-        }
-        bool good = true;
-        const void *buffer = nullptr;
-        size_t size = 0;
-        la_int64_t offset = 0;
-        qint64 written = 0;
-        for (;;) {
-            const int r = archive_read_data_block(reader.get(), &buffer, &size, &offset);
-            if (r == ARCHIVE_EOF)
-                break;
-            if (r < ARCHIVE_WARN) {
-                problem(QStringLiteral("Errore nell'estrarre %1: %2")
-                            .arg(stored, QString::fromLocal8Bit(archive_error_string(reader.get()))));
-                good = false;
-                break;
-            }
-            // Sparse members come with gaps; the file is filled with zeros up to the block.
-            if (offset > written) {
-                const QByteArray zeros(static_cast<qsizetype>(offset - written), '\0');
-                if (out.write(zeros) != zeros.size()) {
-                    good = false;
-                    break;
-                }
-                written = offset;
-            }
-            if (out.write(static_cast<const char *>(buffer), static_cast<qint64>(size)) != static_cast<qint64>(size)) {
-                problem(QStringLiteral("Impossibile scrivere %1: %2").arg(destination, out.errorString()));
-                good = false;
-                break;
-            }
-            written += static_cast<qint64>(size);
-        }
-        if (!good) {
-            out.cancelWriting();
-            if (result.error.isEmpty())
-                problem(QStringLiteral("Impossibile scrivere %1").arg(destination));
-            // A data error leaves the reader unusable for the following members.
+        if (!writeMember(reader.get(), entry, stored, parts))
+            return false;
+    }
+}
+
+bool Extraction::writeMember(struct archive *reader, struct archive_entry *entry, const QString &stored, QStringList parts)
+{
+    QString fileName = parts.takeLast();
+    if (m_options.flatten)
+        parts.clear();
+    if (!makeFolders(parts)) {
+        m_result.refused << stored;
+        return fail(QStringLiteral("Impossibile creare la cartella per %1").arg(stored));
+    }
+    const QString folder = m_root + (parts.isEmpty() ? QString() : QLatin1Char('/') + parts.join(QLatin1Char('/')));
+    // A member replaces the file whose name differs only in letter case (DATI.MDB over dati.mdb), as the
+    // Windows archivers did; otherwise the program would go on reading the old file.
+    fileName = platform::entryName(folder, fileName);
+    const QString destination = folder + QLatin1Char('/') + fileName;
+    const QFileInfo existing(destination);
+    if (existing.isDir() && !existing.isSymLink())
+        return fail(QStringLiteral("Impossibile scrivere %1: %2").arg(shown(destination), writeFailure(EISDIR)));
+    if (!m_options.overwrite && (existing.exists() || existing.isSymLink() || m_destinations.contains(destination))) {
+        m_result.skipped << destination;
+        archive_read_data_skip(reader);
+        return true;
+    }
+
+    // The hidden name keeps the half-written file out of every listing; the rename at the end replaces a
+    // link standing at the destination instead of writing through it.
+    QByteArray pattern = QFile::encodeName(folder + QStringLiteral("/.") + fileName + QStringLiteral(".XXXXXX"));
+    const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd < 0)
+        return fail(QStringLiteral("Impossibile scrivere %1: %2").arg(shown(destination), writeFailure(errno)));
+    Staged staged{QFile::decodeName(pattern), destination,
+                  archive_entry_mtime_is_set(entry) ? qint64(archive_entry_mtime(entry)) : -1};
+    m_staged << staged;
+    ::fchmod(fd, 0644);
+
+    bool good = true;
+    const void *buffer = nullptr;
+    size_t size = 0;
+    la_int64_t offset = 0;
+    qint64 written = 0;
+    while (good) {
+        const int r = archive_read_data_block(reader, &buffer, &size, &offset);
+        if (r == ARCHIVE_EOF)
+            break;
+        if (r < ARCHIVE_WARN) {
+            good = fail(QStringLiteral("Errore nell'estrarre %1: %2")
+                            .arg(stored, QString::fromLocal8Bit(archive_error_string(reader))));
             break;
         }
-        if (!out.commit()) {
-            problem(QStringLiteral("Impossibile scrivere %1: %2").arg(destination, out.errorString()));
+        // Sparse members come with gaps; the file is filled with zeros up to the block.
+        const qint64 gap = std::max<qint64>(offset - written, 0);
+        const qint64 more = gap + static_cast<qint64>(size);
+        // The declared sizes fitted, but a member may hold more than it declares: it stops before the disk
+        // would be filled.
+        if (more > m_room) {
+            good = fail(QStringLiteral("Spazio insufficiente sul disco per estrarre %1: il file %2 è più grande di "
+                                       "quanto l'archivio dichiara e non entra nello spazio libero. Nessun file è "
+                                       "stato estratto.")
+                            .arg(shown(m_archive), shown(destination)));
+            break;
+        }
+        if (gap > 0) {
+            const QByteArray zeros(static_cast<qsizetype>(gap), '\0');
+            good = writeAll(fd, zeros.constData(), static_cast<size_t>(zeros.size()));
+        }
+        if (good)
+            good = writeAll(fd, static_cast<const char *>(buffer), size);
+        if (!good) {
+            fail(QStringLiteral("Impossibile scrivere %1: %2").arg(shown(destination), writeFailure(errno)));
+            break;
+        }
+        m_room -= more;
+        written += more;
+    }
+    if (good && ::fsync(fd) != 0)
+        good = fail(QStringLiteral("Impossibile scrivere %1: %2").arg(shown(destination), writeFailure(errno)));
+    if (::close(fd) != 0 && good)
+        good = fail(QStringLiteral("Impossibile scrivere %1: %2").arg(shown(destination), writeFailure(errno)));
+    m_destinations.insert(destination);
+    return good;
+}
+
+// Every member written: each takes its place, in archive order (a later member of the same name wins).
+void Extraction::commit()
+{
+    while (!m_staged.isEmpty()) {
+        const Staged s = m_staged.takeFirst();
+        const QByteArray temporary = QFile::encodeName(s.temporary);
+        if (s.mtime >= 0) {
+            const struct timespec times[2] = {{0, UTIME_OMIT}, {static_cast<time_t>(s.mtime), 0}};
+            ::utimensat(AT_FDCWD, temporary.constData(), times, 0);
+        }
+        if (::rename(temporary.constData(), QFile::encodeName(s.destination).constData()) != 0) {
+            const int error = errno;
+            ::unlink(temporary.constData());
+            fail(QStringLiteral("Impossibile scrivere %1: %2").arg(shown(s.destination), writeFailure(error)));
             continue;
         }
-        if (archive_entry_mtime_is_set(entry)) {
-            QFile file(destination);
-            if (file.open(QIODevice::ReadWrite))
-                file.setFileTime(QDateTime::fromSecsSinceEpoch(archive_entry_mtime(entry)), QFileDevice::FileModificationTime);
-        }
-        result.extracted << destination;
+        m_result.extracted << s.destination;
     }
+    m_folders.clear();
+}
+
+void Extraction::undo()
+{
+    for (const Staged &s : std::as_const(m_staged))
+        ::unlink(QFile::encodeName(s.temporary).constData());
+    m_staged.clear();
+    for (auto it = m_folders.crbegin(); it != m_folders.crend(); ++it)
+        ::rmdir(QFile::encodeName(*it).constData());
+    m_folders.clear();
+}
+
+} // namespace
+
+qint64 freeDiskSpace(const QString &hostFolder)
+{
+    if (freeSpaceProbe())
+        return freeSpaceProbe()(hostFolder);
+    struct statvfs info {};
+    if (::statvfs(QFile::encodeName(hostFolder).constData(), &info) != 0)
+        return 0;
+    return static_cast<qint64>(info.f_bavail) * static_cast<qint64>(info.f_frsize);
+}
+
+void setFreeDiskSpaceForTests(std::function<qint64(const QString &)> probe)
+{
+    freeSpaceProbe() = std::move(probe);
+}
+
+ExtractResult extractArchive(const QString &archivePath, const QString &targetFolder, const ExtractOptions &options)
+{
+    ExtractResult result;
+    const QFileInfo targetInfo(targetFolder);
+    if (!targetInfo.isDir()) {
+        result.error = QStringLiteral("Cartella di destinazione inesistente: %1").arg(shown(targetFolder));
+        return result;
+    }
+    Extraction extraction(archivePath, targetInfo.absoluteFilePath(), options, result);
+    if (extraction.check() && extraction.write())
+        extraction.commit();
     result.ok = result.error.isEmpty();
     return result;
 }

@@ -7,9 +7,17 @@
 // Nothing is ever written outside the target folder: members with an absolute name, a drive, a ".."
 // part, and links of any kind are refused (and reported), and a folder of the target that is a link
 // leading elsewhere is not followed.
+//
+// All or nothing: a refused member refuses the whole archive before anything is written, and any failure
+// while writing removes what the extraction wrote and the folders it made; the existing files are replaced
+// only once every member has been written in full. The members must fit the free space of the target's
+// disk, leaving a margin: the sizes the archive declares are checked first, and the bytes actually written
+// are counted against the same room, since a member can hold more than it declares.
 
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 namespace brex::platform {
 
@@ -26,7 +34,7 @@ struct ExtractOptions {
 
 struct ExtractResult {
     bool ok = false;              // archive read to its end with nothing refused and nothing failed
-    QStringList extracted;        // host paths written, in archive order
+    QStringList extracted;        // host paths written, in archive order (none when not ok)
     QStringList skipped;          // members not written because the file existed and overwrite was off
     QStringList refused;          // member names refused as unsafe (absolute, "..", links, devices)
     QString error;                // Italian text of the first problem, empty when ok
@@ -34,5 +42,11 @@ struct ExtractResult {
 
 ExtractResult extractArchive(const QString &archivePath, const QString &targetFolder,
                              const ExtractOptions &options = {});
+
+// Bytes an unprivileged user may still write on the disk holding a host folder (0 when unknown).
+qint64 freeDiskSpace(const QString &hostFolder);
+// Tests: replaces the disk's free-space figure, so a full disk is tried without filling one; an empty
+// function goes back to the disk's own figure.
+void setFreeDiskSpaceForTests(std::function<qint64(const QString &hostFolder)> probe);
 
 } // namespace brex::platform

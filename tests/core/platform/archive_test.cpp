@@ -1,7 +1,9 @@
 // Extraction of zip and rar archives: everything lands inside the target folder, or not at all.
 
 #include "core/platform/archive.h"
+#include "core/platform/paths.h"
 #include "support/fixture.h"
+#include "support/zip_writer.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,6 +12,8 @@
 #include <archive.h>
 #include <archive_entry.h>
 
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace brex::platform {
@@ -214,8 +218,9 @@ TEST_F(ArchiveTest, MembersThatCouldLeaveTheTargetAreRefused)
             EXPECT_FALSE(r.ok);
             EXPECT_EQ(r.refused.size(), 1);
             EXPECT_TRUE(r.error.startsWith(QStringLiteral("Elemento dell'archivio rifiutato: "))) << r.error.toStdString();
-            // The good member still arrives; nothing else exists anywhere in the work folder.
-            EXPECT_EQ(filesBelow(tempPath(QStringLiteral("work"))), QStringList{QStringLiteral("target/buono.txt")});
+            // A refused archive leaves nothing extracted, not even its good member, and nothing anywhere else.
+            EXPECT_TRUE(r.extracted.isEmpty());
+            EXPECT_TRUE(filesBelow(tempPath(QStringLiteral("work"))).isEmpty());
             EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/assoluto.txt")));
         }
     }
@@ -274,7 +279,7 @@ TEST_F(ArchiveTest, RarArchivesAreReadAsWellAndUnsafeMembersRefused)
     r = extractArchive(fixture(QStringLiteral("unsafe.rar")), m_target, flat);
     EXPECT_FALSE(r.ok);
     EXPECT_EQ(r.refused.size(), 4);
-    EXPECT_EQ(filesBelow(tempPath(QStringLiteral("work"))), QStringList{QStringLiteral("target/buono.txt")});
+    EXPECT_TRUE(filesBelow(tempPath(QStringLiteral("work"))).isEmpty());
 }
 
 TEST_F(ArchiveTest, AccentedNamesKeepTheirLetters)
@@ -314,6 +319,103 @@ TEST_F(ArchiveTest, ADamagedOrMissingArchiveIsReportedAndLeavesNoHalfFile)
     r = extractArchive(fixture(QStringLiteral("brex.rar")), tempPath(QStringLiteral("nessuna/cartella")));
     EXPECT_FALSE(r.ok);
     EXPECT_TRUE(r.error.startsWith(QStringLiteral("Cartella di destinazione inesistente")));
+}
+
+TEST_F(ArchiveTest, AFailureWhileWritingLeavesTheTargetAsItWas)
+{
+    // The third member meets a folder of its name: the first two were written already.
+    const QString target = hostPath(QStringLiteral("c/Brex"));
+    writeHostFile(QStringLiteral("c/Brex/uno.txt"), "vecchio uno");
+    QDir().mkpath(target + QStringLiteral("/blocco"));
+    const QString zip = tempPath(QStringLiteral("a.zip"));
+    writeZip(zip, {{ZipEntry::File, QStringLiteral("nuove/sotto/a.txt"), "nuovo a", {}},
+                   {ZipEntry::File, QStringLiteral("UNO.TXT"), "nuovo uno", {}},
+                   {ZipEntry::File, QStringLiteral("blocco"), "x", {}}});
+    const QStringList before = filesBelow(target);
+    const ExtractResult r = extractArchive(zip, target);
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("Impossibile scrivere C:\\Brex\\blocco: esiste una cartella con questo nome"));
+    EXPECT_TRUE(r.extracted.isEmpty());
+    EXPECT_EQ(filesBelow(target), before); // no half-written hidden file either
+    EXPECT_EQ(readHostFile(QStringLiteral("c/Brex/uno.txt")), QByteArray("vecchio uno"));
+    EXPECT_FALSE(QFileInfo::exists(target + QStringLiteral("/nuove")));
+}
+
+TEST_F(ArchiveTest, AWriteRefusedByTheSystemNamesTheFileByItsWindowsPathInItalian)
+{
+    // The process may not write files beyond 64 KB: the kernel refuses the write (EFBIG), as a full disk
+    // would (ENOSPC), without filling one.
+    const QString target = hostPath(QStringLiteral("c/Brex"));
+    const QString zip = tempPath(QStringLiteral("a.zip"));
+    writeZip(zip, {{ZipEntry::File, QStringLiteral("L0009.txt"), QByteArray(256 * 1024, 'x'), {}}});
+    struct rlimit old {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64 * 1024;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const ExtractResult r = extractArchive(zip, target);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, QStringLiteral("Impossibile scrivere C:\\Brex\\L0009.txt: file troppo grande"));
+    EXPECT_TRUE(filesBelow(target).isEmpty());
+}
+
+TEST_F(ArchiveTest, MembersThatWouldNotFitTheFreeSpaceAreRefusedBeforeTheDiskFills)
+{
+    constexpr qint64 MB = 1024 * 1024;
+    const QString target = hostPath(QStringLiteral("c/Brex"));
+    writeHostFile(QStringLiteral("c/Brex/L0009.txt"), "listino precedente");
+    QStringList probed;
+    qint64 free = 0;
+    setFreeDiskSpaceForTests([&](const QString &folder) {
+        probed << folder;
+        return free;
+    });
+    const QString honest = hostPath(QStringLiteral("c/Brex/acq_0009.zip"));
+    test::writeZip(honest, {{QStringLiteral("acq_var.txt"), "MDA\r\n"}, {QStringLiteral("L0009.txt"), QByteArray(2 * MB, 'x')}});
+    // 4 MB of zeros in a few KB, declared as 1,000 bytes.
+    const QString liar = hostPath(QStringLiteral("c/Brex/acq_0010.zip"));
+    test::writeZipDeclaring(liar, QStringLiteral("L0009.txt"), QByteArray(4 * MB, '\0'), 1000);
+    ASSERT_LT(QFileInfo(liar).size(), 64 * 1024);
+    struct Case {
+        const char *what;
+        QString archive;
+        qint64 free;
+        QString error; // empty: extracted
+    };
+    const Case cases[] = {
+        {"the declared sizes do not fit beside the margin", honest, 17 * MB,
+         QStringLiteral("Spazio insufficiente sul disco per estrarre C:\\Brex\\acq_0009.zip: i file occupano 2,0 MB, "
+                        "liberi 17,0 MB (ne restano liberi almeno 16,0 MB). Nessun file è stato estratto.")},
+        {"the declared sizes fit", honest, 19 * MB, QString()},
+        {"a member holds more than it declares", liar, 18 * MB,
+         QStringLiteral("Spazio insufficiente sul disco per estrarre C:\\Brex\\acq_0010.zip: il file "
+                        "C:\\Brex\\L0009.txt è più grande di quanto l'archivio dichiara e non entra nello spazio "
+                        "libero. Nessun file è stato estratto.")},
+        {"a member holding more than it declares that still fits", liar, 21 * MB, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        writeHostFile(QStringLiteral("c/Brex/L0009.txt"), "listino precedente");
+        QFile::remove(target + QStringLiteral("/acq_var.txt"));
+        const QStringList before = filesBelow(target);
+        free = c.free;
+        probed.clear();
+        const ExtractResult r = extractArchive(c.archive, target);
+        EXPECT_EQ(probed, QStringList{target});
+        EXPECT_EQ(r.error, c.error);
+        if (!c.error.isEmpty()) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(filesBelow(target), before);
+            EXPECT_EQ(readHostFile(QStringLiteral("c/Brex/L0009.txt")), QByteArray("listino precedente"));
+            continue;
+        }
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(QFileInfo(target + QStringLiteral("/L0009.txt")).size(), c.archive == honest ? 2 * MB : 4 * MB);
+    }
 }
 
 } // namespace
