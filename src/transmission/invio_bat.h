@@ -21,12 +21,14 @@ struct InvioBat {
     QString user;      // the store record's user; empty sends without a login
 };
 
-// The store field whose value cannot stand in the batch, with why, as a message; empty when every value can.
-// Recipient, sender and server must be there; they and the user name must hold no blank, double quote or
-// control character (each would add arguments or lines to the batch).
+// The value that cannot stand in the batch, with why, as a message; empty when every value can. Recipient,
+// sender and server must be there; they and the user name must hold no blank, double quote or control
+// character (each would add arguments or lines to the batch); the attachment, the subject and the port no
+// control character (a line end would start a new command).
 QString invioBatProblem(const InvioBat &b);
 
 // "cd..", "cd\brex" and the mail sender's command line. A double quote inside a quoted value becomes a blank.
-QStringList invioBatLines(const InvioBat &b);
+// None when invioBatProblem refuses a value: *problem then says why.
+QStringList invioBatLines(const InvioBat &b, QString *problem);
 
 } // namespace brex::transmission

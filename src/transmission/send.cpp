@@ -133,12 +133,14 @@ void Trxord::sendBat()
     const QDateTime now = Clock::now();
     bat.subject = orderMailSubject(bat.attachment, now, m.parneg.rifcli);
 
-    if (const QString problem = invioBatProblem(bat); !problem.isEmpty()) {
+    QString problem;
+    const QStringList lines = invioBatLines(bat, &problem);
+    if (lines.isEmpty()) {
         platform::msgBox(problem, MsgIcon::Critical);
         return;
     }
     QString error;
-    if (!writeTextLines(platform::hostPathForWrite(QLatin1String(kInvioBat)), invioBatLines(bat), &error)) {
+    if (!writeTextLines(platform::hostPathForWrite(QLatin1String(kInvioBat)), lines, &error)) {
         platform::msgBox(QStringLiteral("Impossibile scrivere il file %1.\n%2").arg(QLatin1String(kInvioBat), error),
                          MsgIcon::Critical);
         return;

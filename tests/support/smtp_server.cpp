@@ -46,4 +46,43 @@ QList<QJsonObject> SmtpServer::messages() const
     return result;
 }
 
+QStringList SmtpServer::logins() const
+{
+    QFile file(m_folder + QStringLiteral("/logins.txt"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readAll()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+bool makeTestCertificate(const QString &folder, QString *certificate, QString *key)
+{
+    QDir().mkpath(folder);
+    *certificate = folder + QStringLiteral("/cert.pem");
+    *key = folder + QStringLiteral("/key.pem");
+    QProcess openssl;
+    openssl.setStandardOutputFile(QProcess::nullDevice());
+    openssl.setStandardErrorFile(QProcess::nullDevice());
+    openssl.start(QStringLiteral("openssl"),
+                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
+                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
+                   QStringLiteral("-keyout"), *key, QStringLiteral("-out"), *certificate, QStringLiteral("-days"),
+                   QStringLiteral("2"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"), QStringLiteral("-addext"),
+                   QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    return openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit && openssl.exitCode() == 0;
+}
+
+TrustedCertificate::TrustedCertificate(const QString &certificate)
+    : m_old(qgetenv("SSL_CERT_FILE")), m_had(qEnvironmentVariableIsSet("SSL_CERT_FILE"))
+{
+    qputenv("SSL_CERT_FILE", QFile::encodeName(certificate));
+}
+
+TrustedCertificate::~TrustedCertificate()
+{
+    if (m_had)
+        qputenv("SSL_CERT_FILE", m_old);
+    else
+        qunsetenv("SSL_CERT_FILE");
+}
+
 } // namespace brex::test

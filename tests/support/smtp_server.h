@@ -33,6 +33,8 @@ public:
     // Descriptions of the messages received so far, in order of arrival. Keys: mail_from, rcpt_tos (array),
     // login, tls, subject, from, to, body, attachments (array of {name, file, type}).
     QList<QJsonObject> messages() const;
+    // The logins received so far, accepted or not: "tls" for one over TLS, "clear" for one in clear.
+    QStringList logins() const;
 
 private:
     QString m_folder;
@@ -43,6 +45,24 @@ private:
     QStringList m_refused;
     QProcess m_process;
     int m_port = 0;
+};
+
+// A certificate and key for 127.0.0.1 made with openssl in the folder (cert.pem, key.pem); false when openssl
+// could not make them. Trusted by the program's TLS connections only through SSL_CERT_FILE (TrustedCertificate).
+bool makeTestCertificate(const QString &folder, QString *certificate, QString *key);
+
+// Makes the program's TLS connections trust a certificate while it lives (SSL_CERT_FILE), as if a known
+// authority had signed it.
+class TrustedCertificate {
+public:
+    explicit TrustedCertificate(const QString &certificate);
+    ~TrustedCertificate();
+    TrustedCertificate(const TrustedCertificate &) = delete;
+    TrustedCertificate &operator=(const TrustedCertificate &) = delete;
+
+private:
+    QByteArray m_old;
+    bool m_had = false;
 };
 
 } // namespace brex::test

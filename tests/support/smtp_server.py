@@ -7,7 +7,7 @@ that user and password is required before a message is accepted; without TLS the
 With CERT and KEY the server offers STARTTLS with that certificate.
 Each message received is saved as OUTDIR/<n>.eml (the bytes as received) and OUTDIR/<n>.json with the
 envelope, the login used, the decoded subject and text, and the attachments, each saved as
-OUTDIR/<n>-<name>. The addresses given with --refuse are refused at RCPT with 550. The chosen port is printed as "PORT <n>" on the first line of standard output.
+OUTDIR/<n>-<name>. Each login received adds a line "tls" or "clear" to OUTDIR/logins.txt. The addresses given with --refuse are refused at RCPT with 550. The chosen port is printed as "PORT <n>" on the first line of standard output.
 """
 import asyncio
 import email
@@ -86,6 +86,9 @@ def main():
         tls_context.load_cert_chain(args[2], args[3])
 
     def authenticator(server, session, envelope, mechanism, auth_data):
+        # Every login the server receives, and whether it came over TLS (never the account or password).
+        with open(os.path.join(outdir, "logins.txt"), "a", encoding="utf-8") as f:
+            f.write("tls\n" if session.ssl is not None else "clear\n")
         ok = (isinstance(auth_data, LoginPassword)
               and auth_data.login.decode() == user and auth_data.password.decode() == password)
         return AuthResult(success=ok, handled=False, auth_data=auth_data if ok else None)

@@ -6,6 +6,7 @@
 #include "transmission/trxord.h"
 
 #include "core/platform/launcher.h"
+#include "core/platform/settings.h"
 #include "core/platform/smtp.h"
 #include "core/values/textfile.h"
 #include "support/program_output.h"
@@ -387,6 +388,75 @@ TEST_F(SendTest, TheBatchRunnerMailsTheOrderFileAndOnlyThenIsItMarked)
         platform::windows().reset();
         m_server.reset();
         platform::removeFile(QLatin1String(kMailLog));
+    }
+}
+
+TEST_F(SendTest, WithTlsRequiredAServerWithoutItGetsNoLoginOnEitherRouteAndTheOrderStaysUnmarked)
+{
+    platform::setSetting(QStringLiteral("smtp/tls"), QStringLiteral("required"));
+    configureBrexbat();
+    platform::setLauncher(nullptr);
+    const QString refusal = QStringLiteral(
+        "Invio della posta non riuscito, il server di posta non offre la connessione protetta (TLS) richiesta dalle "
+        "impostazioni: utente e password non sono stati inviati");
+    for (const int route : {0, 1}) { // 0: the SMTP sender, 1: the batch run by brexbat
+        SCOPED_TRACE(route);
+        ASSERT_TRUE(startServer());
+        clearOrders();
+        messages().clear();
+        addOrder(route, {{QStringLiteral("user"), kUser}, {QStringLiteral("telefono1"), QStringLiteral("cedi@brex.test")}});
+        Trxord *w = createAndSend();
+
+        EXPECT_TRUE(received().isEmpty());
+        EXPECT_TRUE(m_server->logins().isEmpty()) << m_server->logins().join(u' ').toStdString();
+        expectNothingMarked();
+        const QStringList lines = statusLines(w);
+        EXPECT_EQ(lines.last(), kNotSent);
+        if (route == 0)
+            EXPECT_TRUE(lines.contains(refusal)) << lines.join(u'|').toStdString();
+        else
+            EXPECT_TRUE(QString::fromLatin1(fileBytes(QLatin1String(kMailLog))).contains(refusal));
+        platform::windows().reset();
+        m_server.reset();
+        mod().trasm = Trasm();
+    }
+}
+
+TEST(InvioBatLines, AControlCharacterInAnyValueGivesNoBatchLines)
+{
+    const InvioBat good{QStringLiteral("cedi@brex.test"), QStringLiteral("negozio@brex.test"), QStringLiteral("c:\\brex\\O240315.012"),
+                        QStringLiteral("465"), QStringLiteral("posta.brex.test"), QStringLiteral("Ordine + 240315.012"), QString()};
+    QString problem;
+    EXPECT_EQ(invioBatLines(good, &problem).size(), 3);
+    EXPECT_TRUE(problem.isEmpty());
+    struct Case {
+        const char *what;
+        QString InvioBat::*field;
+        QString value;
+        QString problem;
+    };
+    const QString attachment = QStringLiteral("Invio non eseguito: il nome del file dell'ordine contiene un a capo o un carattere di controllo.");
+    const QString subject = QStringLiteral("Invio non eseguito: l'oggetto del messaggio contiene un a capo o un carattere di controllo.");
+    const Case cases[] = {
+        {"attachment with CR LF", &InvioBat::attachment, QStringLiteral("c:\\brex\\O1\r\ndel c:\\brex\\dati.mdb"), attachment},
+        {"attachment with LF", &InvioBat::attachment, QStringLiteral("c:\\brex\\O1\ndel c:\\brex\\dati.mdb"), attachment},
+        {"attachment with a lone CR", &InvioBat::attachment, QStringLiteral("c:\\brex\\O1\rdel c:\\brex\\dati.mdb"), attachment},
+        {"attachment with another control character", &InvioBat::attachment, QStringLiteral("c:\\brex\\O1\x1a"), attachment},
+        {"subject with CR LF", &InvioBat::subject, QStringLiteral("Ordine\r\ndel *.*"), subject},
+        {"subject with a lone CR", &InvioBat::subject, QStringLiteral("Ordine\rdel *.*"), subject},
+        {"port with LF", &InvioBat::port, QStringLiteral("465\ndel *.*"),
+         QStringLiteral("Invio non eseguito: la porta del server di posta contiene un a capo o un carattere di controllo.")},
+        {"sender with LF", &InvioBat::sender, QStringLiteral("a@b.it\ndel"),
+         QStringLiteral("Invio non eseguito: il campo postam dei dati del negozio contiene spazi, virgolette o caratteri non ammessi.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        InvioBat b = good;
+        b.*c.field = c.value;
+        QString why;
+        EXPECT_TRUE(invioBatLines(b, &why).isEmpty());
+        EXPECT_EQ(why, c.problem);
+        EXPECT_EQ(invioBatProblem(b), c.problem);
     }
 }
 

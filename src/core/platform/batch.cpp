@@ -705,6 +705,9 @@ BatchRunner::Outcome BatchRunner::mailsend(const QStringList &args)
     // The password never travels on the line: the program hands it over in the environment.
     sender.setPassword(qEnvironmentVariable(kMailPasswordEnvironment));
     sender.setAuthenticate(!user.isEmpty());
+    // mailsend's STARTTLS switch: without TLS the server is left before the login, never logged in in clear.
+    if (seen.contains(QStringLiteral("-starttls")))
+        sender.requireTls();
 
     QString attachmentHost;
     QString attachmentName;

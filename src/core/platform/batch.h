@@ -17,7 +17,8 @@
 //     are dropped; existing files are replaced (there is no console to ask);
 //   mailsend -to -from -attach -ssl -starttls -port -auth-login -auth -smtp -sub -user -pass -log -M: sent
 //     through SmtpSender; the password is taken from the environment variable BREX_MAIL_PASSWORD, never
-//     from the line (a -pass value is ignored and never shown);
+//     from the line (a -pass value is ignored and never shown); -starttls requires TLS (a server without
+//     it is left before the login), as does the settings file's smtp/tls;
 //   ftp [-v] [-i] [-n] [-d] [-g] -s:script [host]: the script's commands open, user, lcd, cd, binary, ascii,
 //     get, put, mget, delete, prompt, verbose, hash, bye/quit/close/disconnect run through the Ftp class. The
 //     server's password comes from the settings file (the ftp_<profile> whose host, and user when set, match);

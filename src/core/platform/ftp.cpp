@@ -156,9 +156,7 @@ FtpServerSettings loadFtpServer(const QString &profile)
     s.folder = settingText(prefix + QStringLiteral("folder"));
     const QString passive = settingText(prefix + QStringLiteral("passive"), QStringLiteral("true")).trimmed().toLower();
     s.passive = !(passive == QLatin1String("false") || passive == QLatin1String("0") || passive == QLatin1String("no"));
-    // Anything but "try" (or nothing) demands TLS: a misspelt value never lets the password go in clear.
-    const QString tls = settingText(prefix + QStringLiteral("tls"), QStringLiteral("try")).trimmed().toLower();
-    s.tls = tls.isEmpty() || tls == QLatin1String("try") ? FtpTls::Try : FtpTls::Required;
+    s.tls = detail::tlsRequired(prefix + QStringLiteral("tls")) ? FtpTls::Required : FtpTls::Try;
     return s;
 }
 
@@ -251,6 +249,7 @@ void prepare(CURL *h, char *errorBuffer, const QString &user, const QString &pas
     curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(tls == FtpTls::Required ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    detail::useAuthorities(h);
     curl_easy_setopt(h, CURLOPT_FTP_USE_EPSV, 1L);
     curl_easy_setopt(h, CURLOPT_FTPPORT, passive ? nullptr : "-");
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);

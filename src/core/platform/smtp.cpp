@@ -121,6 +121,9 @@ QString summaryFor(CURLcode code)
         return QStringLiteral("comunicazione con il server di posta interrotta");
     case CURLE_READ_ERROR:
         return QStringLiteral("impossibile leggere l'allegato");
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("il server di posta non offre la connessione protetta (TLS) richiesta dalle impostazioni: "
+                              "utente e password non sono stati inviati");
     default:
         return QStringLiteral("invio non riuscito");
     }
@@ -150,6 +153,11 @@ QString ehloName()
 }
 
 } // namespace
+
+bool smtpTlsRequired()
+{
+    return detail::tlsRequired(QStringLiteral("smtp/tls"));
+}
 
 int SmtpSender::send(const QString &from, const QString &to, const QString &subject, const QString &body,
                      const QString &attachmentWindowsPath, QString *errorText)
@@ -182,6 +190,10 @@ int SmtpSender::sendWithHostAttachment(const QString &from, const QString &to, c
     if (!usableAddress(to))
         return failWith(kSmtpBadSettings, QStringLiteral("Indirizzo del destinatario non valido: \"%1\"").arg(to));
     const bool withAttachment = !attachmentHostPath.isEmpty();
+    // A line end in the name would add header lines to the attachment's part of the message.
+    if (withAttachment && std::any_of(attachmentName.begin(), attachmentName.end(), [](QChar c) { return c.category() == QChar::Other_Control; }))
+        return failWith(kSmtpBadSettings,
+                        QStringLiteral("Nome dell'allegato non valido: contiene un a capo o un carattere di controllo"));
     if (withAttachment) {
         const QFileInfo info(attachmentHostPath);
         QFile probe(attachmentHostPath);
@@ -208,10 +220,13 @@ int SmtpSender::sendWithHostAttachment(const QString &from, const QString &to, c
     curl_easy_setopt(h, CURLOPT_URL, url.constData());
     curl_easy_setopt(h, CURLOPT_ERRORBUFFER, errorBuffer);
     curl_easy_setopt(h, CURLOPT_PROTOCOLS_STR, "smtp,smtps");
+    // With CURLUSESSL_ALL libcurl stops after an EHLO that offers no STARTTLS, before AUTH.
     if (!implicitTls)
-        curl_easy_setopt(h, CURLOPT_USE_SSL, static_cast<long>(CURLUSESSL_TRY));
+        curl_easy_setopt(h, CURLOPT_USE_SSL,
+                         static_cast<long>(m_requireTls || smtpTlsRequired() ? CURLUSESSL_ALL : CURLUSESSL_TRY));
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(h, CURLOPT_SSL_VERIFYHOST, 2L);
+    detail::useAuthorities(h);
     curl_easy_setopt(h, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(h, CURLOPT_TIMEOUT, kTimeoutSeconds);
     curl_easy_setopt(h, CURLOPT_NOSIGNAL, 1L);
@@ -266,6 +281,8 @@ int SmtpSender::sendWithHostAttachment(const QString &from, const QString &to, c
     curl_easy_cleanup(h);
     if (rc == CURLE_OK)
         return 0;
+    if (rc == CURLE_USE_SSL_FAILED) // the summary says it all; libcurl's own text is English
+        return failWith(static_cast<int>(rc), QStringLiteral("Invio della posta non riuscito, %1").arg(summaryFor(rc)));
     QString detail = replies.lastFailure;
     if (detail.isEmpty())
         detail = QString::fromLocal8Bit(errorBuffer).trimmed();

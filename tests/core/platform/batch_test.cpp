@@ -252,6 +252,69 @@ TEST_F(BatchTest, TheMailBatchSendsThroughTheSmtpServerWithThePasswordFromTheEnv
     EXPECT_TRUE(QString::fromLatin1(readHostFile(QStringLiteral("c/Brex/log.txt"))).contains(QStringLiteral("non inviato")));
 }
 
+TEST_F(BatchTest, StarttlsOrTheSettingsFileRequireTlsBeforeTheLogin)
+{
+    const QString password = QStringLiteral("Posta-segreta_3");
+    const QString user = QStringLiteral("negozio@example.com");
+    QString cert, key;
+    ASSERT_TRUE(test::makeTestCertificate(tempPath(QStringLiteral("certificato")), &cert, &key));
+    const test::TrustedCertificate trusted(cert);
+    test::SmtpServer plain(tempPath(QStringLiteral("posta")), user, password);
+    test::SmtpServer protectedServer(tempPath(QStringLiteral("posta-tls")), user, password);
+    protectedServer.useTls(cert, key);
+    QString error;
+    ASSERT_TRUE(plain.start(&error)) << error.toStdString();
+    ASSERT_TRUE(protectedServer.start(&error)) << error.toStdString();
+    writeHostFile(QStringLiteral("c/Brex/O231118.001"), "A000123 ordine\r\n");
+    qputenv(kMailPasswordEnvironment, password.toUtf8());
+
+    struct Case {
+        const char *what;
+        bool serverTls;
+        const char *flags;   // mailsend's switches before -port
+        const char *setting; // smtp/tls; null = not set
+        const char *login;   // what the server received: "clear", "tls", or null (nothing sent)
+    };
+    const Case cases[] = {
+        {"-starttls, server without TLS", false, "-starttls", nullptr, nullptr},
+        {"-ssl with another port and the setting required, server without TLS", false, "-ssl", "required", nullptr},
+        {"neither, server without TLS", false, "-ssl", nullptr, "clear"},
+        {"-starttls, server with TLS", true, "-starttls", nullptr, "tls"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.setting)
+            setSetting(QStringLiteral("smtp/tls"), QString::fromLatin1(c.setting));
+        else
+            removeSetting(QStringLiteral("smtp/tls"));
+        test::SmtpServer &server = c.serverTls ? protectedServer : plain;
+        const qsizetype messagesBefore = server.messages().size();
+        const qsizetype loginsBefore = server.logins().size();
+        const QString line = QStringLiteral("mailsend.exe -to cedi@example.com -from negozio@example.com -attach "
+                                            "\"c:\\brex\\O231118.001\" %1 -port %2 -auth-login -smtp 127.0.0.1 -sub \"Ordine\""
+                                            " -user negozio@example.com -pass \"\" -log \"c:\\brex\\log.txt\"")
+                                 .arg(QLatin1String(c.flags))
+                                 .arg(server.port());
+        const int code = run({QStringLiteral("@echo off"), line});
+        const QStringList logins = server.logins().mid(loginsBefore);
+        if (!c.login) {
+            EXPECT_EQ(code, 1);
+            EXPECT_TRUE(logins.isEmpty()) << logins.join(u' ').toStdString();
+            EXPECT_EQ(server.messages().size(), messagesBefore);
+            EXPECT_TRUE(m_err.contains(QStringLiteral(
+                "Messaggio a cedi@example.com non inviato: Invio della posta non riuscito, il server di posta non offre "
+                "la connessione protetta (TLS) richiesta dalle impostazioni: utente e password non sono stati inviati")))
+                << m_err.join(u'\n').toStdString();
+            continue;
+        }
+        EXPECT_EQ(code, 0) << m_err.join(u'\n').toStdString();
+        EXPECT_EQ(logins, QStringList{QLatin1String(c.login)});
+        ASSERT_EQ(server.messages().size(), messagesBefore + 1);
+        EXPECT_EQ(server.messages().last().value(QStringLiteral("tls")).toBool(), c.serverTls);
+    }
+    qunsetenv(kMailPasswordEnvironment);
+}
+
 TEST_F(BatchTest, AnFtpScriptRunsThroughTheFtpClientWithTheServerFromTheSettings)
 {
     const QString password = QStringLiteral("Ftp-segreta_9");

@@ -1,5 +1,6 @@
 // The mail sender against a real SMTP server on 127.0.0.1 that requires a login.
 
+#include "core/platform/settings.h"
 #include "core/platform/smtp.h"
 #include "support/fixture.h"
 #include "support/smtp_server.h"
@@ -18,9 +19,9 @@ const QString kPassword = QStringLiteral("Posta-segreta_3");
 
 class SmtpTest : public test::BrexTest {
 protected:
-    bool startServer(const QString &certificate = {}, const QString &key = {})
+    bool startServer(const QString &certificate = {}, const QString &key = {}, const QString &folder = QStringLiteral("posta"))
     {
-        m_server = std::make_unique<test::SmtpServer>(tempPath(QStringLiteral("posta")), kUser, kPassword);
+        m_server = std::make_unique<test::SmtpServer>(tempPath(folder), kUser, kPassword);
         if (!certificate.isEmpty())
             m_server->useTls(certificate, key);
         QString error;
@@ -139,24 +140,96 @@ TEST_F(SmtpTest, FailuresAreReportedWithACodeAndATextAndSendNothing)
 TEST_F(SmtpTest, AServerCertificateThatCannotBeVerifiedStopsTheSending)
 {
     // A server offering STARTTLS with a certificate no authority signed: the password must not go out.
-    const QString cert = tempPath(QStringLiteral("cert.pem"));
-    const QString key = tempPath(QStringLiteral("key.pem"));
-    QProcess openssl;
-    openssl.setStandardOutputFile(QProcess::nullDevice());
-    openssl.setStandardErrorFile(QProcess::nullDevice());
-    openssl.start(QStringLiteral("openssl"),
-                  {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("ec"),
-                   QStringLiteral("-pkeyopt"), QStringLiteral("ec_paramgen_curve:prime256v1"), QStringLiteral("-nodes"),
-                   QStringLiteral("-keyout"), key, QStringLiteral("-out"), cert, QStringLiteral("-days"), QStringLiteral("2"),
-                   QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1")});
-    const int made = openssl.waitForFinished(30000) && openssl.exitStatus() == QProcess::NormalExit ? openssl.exitCode() : -1;
-    ASSERT_EQ(made, 0) << "openssl could not make the test certificate";
+    QString cert, key;
+    ASSERT_TRUE(test::makeTestCertificate(tempPath(QStringLiteral("certificato")), &cert, &key))
+        << "openssl could not make the test certificate";
     ASSERT_TRUE(startServer(cert, key));
     SmtpSender s = sender();
     QString error;
     EXPECT_NE(s.send(kUser, QStringLiteral("agente@example.com"), QStringLiteral("Prova"), QStringLiteral("Testo"), QString(), &error), 0);
     EXPECT_TRUE(error.contains(QStringLiteral("certificato del server di posta non valido"))) << error.toStdString();
     EXPECT_TRUE(m_server->messages().isEmpty());
+    EXPECT_TRUE(m_server->logins().isEmpty());
+}
+
+TEST_F(SmtpTest, TheTlsSettingDecidesWhetherTheLoginMayGoInClear)
+{
+    // Two servers: one without TLS, one offering STARTTLS with a certificate the sender trusts.
+    QString cert, key;
+    ASSERT_TRUE(test::makeTestCertificate(tempPath(QStringLiteral("certificato")), &cert, &key));
+    const test::TrustedCertificate trusted(cert);
+    ASSERT_TRUE(startServer());
+    std::unique_ptr<test::SmtpServer> plain = std::move(m_server);
+    ASSERT_TRUE(startServer(cert, key, QStringLiteral("posta-tls")));
+    std::unique_ptr<test::SmtpServer> protectedServer = std::move(m_server);
+
+    const QString refusal = QStringLiteral(
+        "Invio della posta non riuscito, il server di posta non offre la connessione protetta (TLS) richiesta dalle "
+        "impostazioni: utente e password non sono stati inviati");
+    struct Case {
+        const char *setting; // smtp/tls; null = not set
+        bool serverTls;
+        bool callerRequires; // mailsend's -starttls
+        const char *login;   // what the server received: "clear", "tls", or null for nothing (not sent)
+    };
+    const Case cases[] = {
+        {nullptr, false, false, "clear"}, {"try", false, false, "clear"},   {"required", false, false, nullptr},
+        {" Required ", false, false, nullptr}, {"obbligatorio", false, false, nullptr}, {"try", false, true, nullptr},
+        {nullptr, true, false, "tls"},    {"required", true, false, "tls"}, {"try", true, true, "tls"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.setting ? c.setting : "(none)") + (c.serverTls ? ", TLS server" : ", plain server")
+                     + (c.callerRequires ? ", required by the caller" : ""));
+        if (c.setting)
+            setSetting(QStringLiteral("smtp/tls"), QString::fromLatin1(c.setting));
+        else
+            removeSetting(QStringLiteral("smtp/tls"));
+        EXPECT_EQ(smtpTlsRequired(), c.setting && QByteArray(c.setting) != "try");
+        test::SmtpServer &server = c.serverTls ? *protectedServer : *plain;
+        const qsizetype messagesBefore = server.messages().size();
+        const qsizetype loginsBefore = server.logins().size();
+
+        SmtpSender s;
+        s.setServer(QStringLiteral("127.0.0.1"));
+        s.setPort(server.port());
+        s.setUsername(kUser);
+        s.setPassword(kPassword);
+        if (c.callerRequires)
+            s.requireTls();
+        QString error;
+        const int rc = s.send(kUser, QStringLiteral("agente@example.com"), QStringLiteral("Prova"), QStringLiteral("Testo"),
+                              QString(), &error);
+        const QStringList logins = server.logins().mid(loginsBefore);
+        if (!c.login) {
+            EXPECT_NE(rc, 0);
+            EXPECT_EQ(error, refusal);
+            EXPECT_TRUE(logins.isEmpty()) << logins.join(u' ').toStdString();
+            EXPECT_EQ(server.messages().size(), messagesBefore);
+            continue;
+        }
+        EXPECT_EQ(rc, 0) << error.toStdString();
+        EXPECT_EQ(logins, QStringList{QLatin1String(c.login)});
+        ASSERT_EQ(server.messages().size(), messagesBefore + 1);
+        EXPECT_EQ(server.messages().last().value(QStringLiteral("tls")).toBool(), c.serverTls);
+    }
+}
+
+TEST_F(SmtpTest, AnAttachmentNameWithALineEndIsRefused)
+{
+    // The file exists under that name: the name would go into the attachment's Content-Disposition line.
+    ASSERT_TRUE(startServer());
+    for (const char *name : {"ORDINE\r\nX-Iniettato: si.PDF", "ORDINE\nX-Iniettato: si.PDF", "ORDINE\rX.PDF", "ORDINE\tX.PDF"}) {
+        SCOPED_TRACE(QByteArray(name).toPercentEncoding().toStdString());
+        writeHostFile(QStringLiteral("c/Brex/") + QString::fromLatin1(name), "%PDF");
+        SmtpSender s = sender();
+        QString error;
+        EXPECT_EQ(s.send(kUser, QStringLiteral("agente@example.com"), QStringLiteral("Prova"), QStringLiteral("Testo"),
+                         QStringLiteral("C:\\Brex\\") + QString::fromLatin1(name), &error),
+                  kSmtpBadSettings);
+        EXPECT_EQ(error, QStringLiteral("Nome dell'allegato non valido: contiene un a capo o un carattere di controllo"));
+    }
+    EXPECT_TRUE(m_server->messages().isEmpty());
+    EXPECT_TRUE(m_server->logins().isEmpty());
 }
 
 } // namespace
