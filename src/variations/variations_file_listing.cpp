@@ -11,6 +11,8 @@ namespace {
 
 constexpr int kRecordsPerPage = 65;
 constexpr double kRuleEnd = 14000;
+// A full page: heading, column titles, the empty line under the rule and the records.
+constexpr int kLinesPerPage = 3 + kRecordsPerPage;
 
 const QString kTitles = QStringLiteral(
     " Codice            Descrizione              U.M.  Imb.  Iva     Prezzo     Codice Ean");
@@ -48,6 +50,9 @@ void printVariationsFile(platform::Printer &p, const QStringList &records, const
 {
     p.setFontName(QStringLiteral("Courier"));
     p.setFontSize(12);
+    // The listing's page, 65 records of Courier 12 under the heading and rules of 14000 twips, is larger than
+    // an A4 or Letter sheet: the printer scales it whole to the sheet (the two twips are the rules' steps).
+    p.setPageSizeTwips(QSizeF(kRuleEnd, kLinesPerPage * p.textHeight() + 2));
     p.printLine(QStringLiteral(" Stampa Variazioni Articoli    del ") + formatDate(today) + blanks(30)
                 + QStringLiteral("Pag. ") + QString::number(p.page()));
     p.printLine(kTitles);
@@ -64,10 +69,6 @@ void printVariationsFile(platform::Printer &p, const QStringList &records, const
         counter = 0;
     };
     for (const QString &line : records) {
-        // 65 lines of 12 points do not fit every sheet: a record that would run past the bottom starts the
-        // next page with its heading, rather than leaving it to the printer to go on without one.
-        if (p.currentY() + p.textHeight() > p.scaleHeight())
-            nextPage();
         ++counter;
         p.printLine(variationsFileLine(line));
         // Kept as the old listing did it: after exactly 65 records a page holding only the heading follows.

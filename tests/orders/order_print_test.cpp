@@ -116,11 +116,13 @@ TEST_F(OrderPrintTest, HeadingLinesInFixedColumnsAndTotals)
         EXPECT_FALSE(t.font.italic) << t.text.toStdString();
         EXPECT_EQ(t.color, QColor(Qt::black)) << t.text.toStdString();
     }
-    // Rules under the heading, under the column heading and above the totals, from the left edge to 16000.
+    // Rules under the heading, under the column heading and above the totals, from the left edge to 16000,
+    // which on the sheet is cut at the edge of the printable area.
     ASSERT_EQ(rec->lines().size(), 3);
     for (const auto &l : rec->lines()) {
         EXPECT_EQ(l.fromTwips.x(), 0);
-        EXPECT_EQ(l.toTwips.x(), 16000);
+        EXPECT_EQ(l.toUnits.x(), 16000);
+        EXPECT_EQ(l.toTwips.x(), rec->sheetPrintableTwips().width());
         EXPECT_EQ(l.drawWidth, 1);
         EXPECT_EQ(l.color, QColor(Qt::black));
     }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QStringList>
 #include <QThread>
 
 #include <cups/cups.h>
@@ -30,6 +31,44 @@ if [ $# -ge 6 ]; then cat "$6" > "$dir/.job-$1"; else cat > "$dir/.job-$1"; fi |
 printf '%s\n' "$3" > "$dir/job-$1.title"
 mv "$dir/.job-$1" "$dir/job-$1.data"
 )";
+
+// The description of a printer on US Letter paper (and no other) that takes PDF as it comes: its queue hands
+// the job's data to the capture backend unchanged, like the queues without a description.
+const char *const kLetterPrinter = R"ppd(*PPD-Adobe: "4.3"
+*FormatVersion: "4.3"
+*FileVersion: "1.0"
+*LanguageVersion: English
+*LanguageEncoding: ISOLatin1
+*PCFileName: "BREXLTR.PPD"
+*Manufacturer: "Brex"
+*Product: "(Brex Letter capture)"
+*ModelName: "Brex Letter capture"
+*ShortNickName: "Brex Letter capture"
+*NickName: "Brex Letter capture"
+*PSVersion: "(3010.000) 0"
+*LanguageLevel: "3"
+*ColorDevice: False
+*DefaultColorSpace: Gray
+*FileSystem: False
+*Throughput: "1"
+*LandscapeOrientation: Plus90
+*TTRasterizer: Type42
+*cupsFilter2: "application/pdf application/pdf 0 -"
+*OpenUI *PageSize/Page Size: PickOne
+*OrderDependency: 10 AnySetup *PageSize
+*DefaultPageSize: Letter
+*PageSize Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageSize
+*OpenUI *PageRegion: PickOne
+*OrderDependency: 10 AnySetup *PageRegion
+*DefaultPageRegion: Letter
+*PageRegion Letter/US Letter: "<</PageSize[612 792]>>setpagedevice"
+*CloseUI: *PageRegion
+*DefaultImageableArea: Letter
+*ImageableArea Letter/US Letter: "18 18 594 774"
+*DefaultPaperDimension: Letter
+*PaperDimension Letter/US Letter: "612 792"
+)ppd";
 
 bool writeFile(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions = {})
 {
@@ -96,7 +135,7 @@ bool CupsScheduler::start(QString *why)
     // Every folder of the scheduler is its own; created by this (root) process, none writable by others,
     // as the scheduler requires of what it runs when it runs as root.
     const QDir base(m_folder);
-    for (const char *sub : {"root", "state", "cache", "log", "spool/tmp", "bin/backend"})
+    for (const char *sub : {"root/ppd", "state", "cache", "log", "spool/tmp", "bin/backend"})
         base.mkpath(QString::fromLatin1(sub));
     m_socket = base.filePath(QStringLiteral("cups.sock"));
     if (m_socket.toUtf8().size() >= 100) {
@@ -131,7 +170,12 @@ bool CupsScheduler::start(QString *why)
                   .arg(m_socket)
                   .toUtf8());
     QByteArray printers;
-    for (const QString &queue : {defaultQueue(), secondQueue()}) {
+    QStringList queues = {defaultQueue(), secondQueue()};
+    if (m_letterQueue) {
+        queues << letterQueue();
+        writeFile(base.filePath(QStringLiteral("root/ppd/%1.ppd").arg(letterQueue())), kLetterPrinter);
+    }
+    for (const QString &queue : queues) {
         base.mkpath(captureFolder(queue));
         const char *tag = queue == defaultQueue() ? "DefaultPrinter" : "Printer";
         printers += QStringLiteral("<%1 %2>\nInfo %2\nDeviceURI capture:%3\nState Idle\nAccepting Yes\nShared No\n"
@@ -163,7 +207,7 @@ bool CupsScheduler::start(QString *why)
         cups_dest_t *dests = nullptr;
         const int count = cupsGetDests2(CUPS_HTTP_DEFAULT, &dests);
         cupsFreeDests(count, dests);
-        if (count == 2)
+        if (count == queues.size())
             break;
         if (m_process.state() == QProcess::NotRunning || deadline.hasExpired()) {
             *why = QStringLiteral("the private cupsd did not come up: %1 %2")

@@ -9,7 +9,7 @@ namespace brex::test {
 
 // A private CUPS scheduler (cupsd) for one test, with its configuration, spool, logs and socket under a folder
 // of the test, and two print queues whose backend keeps each job's data as a file of the test:
-// defaultQueue() (the system default) and secondQueue(). While it runs, CUPS_SERVER points the program at its
+// defaultQueue() (the system default) and secondQueue(); on request a third, letterQueue(). While it runs, CUPS_SERVER points the program at its
 // socket; the machine's own print system is never touched. Stopped, and CUPS_SERVER put back, when the object
 // goes away.
 //
@@ -34,6 +34,10 @@ public:
 
     static QString defaultQueue() { return QStringLiteral("brex-cassa"); }
     static QString secondQueue() { return QStringLiteral("brex-ufficio"); }
+    // A third queue, described as a printer on US Letter paper (the other two name no paper, so print on A4);
+    // there when asked for before start().
+    static QString letterQueue() { return QStringLiteral("brex-letter"); }
+    void addLetterQueue() { m_letterQueue = true; }
 
     // Starts the scheduler and checks that a job reaches a backend. False, with the reason, when this machine
     // cannot run it (no cupsd installed, a scheduler that does not come up or cannot run its backends).
@@ -66,6 +70,7 @@ private:
     QByteArray m_oldServer;
     bool m_hadServer = false;
     bool m_running = false;
+    bool m_letterQueue = false;
 };
 
 } // namespace brex::test

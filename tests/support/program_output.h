@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -13,5 +14,9 @@ QString runProgram(const QString &program, const QStringList &args);
 QString pdfLayoutText(const QString &pdf);
 // Its lines that hold more than blanks, each with its blanks simplified (words one blank apart).
 QStringList pdfLayoutLines(const QString &pdf);
+// The same, page by page.
+QList<QStringList> pdfLayoutPages(const QString &pdf);
+// The size of a PDF's first page in points, as `pdfinfo` gives it ("612 x 792").
+QString pdfPageSize(const QString &pdf);
 
 } // namespace brex::test

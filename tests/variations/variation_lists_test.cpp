@@ -15,6 +15,7 @@
 #include "core/platform/settings.h"
 #include "orders/orders_fixture.h"
 #include "core/values/textfile.h"
+#include "support/cups_scheduler.h"
 #include "support/program_output.h"
 #include "variations/variation_lists.h"
 #include "variations/variations_file_listing.h"
@@ -388,10 +389,71 @@ TEST_F(Prt05Test, SixtyFiveRecordsAPage)
         EXPECT_EQ(last.value(1), kTitles);
         if (c.pages == 2) {
             EXPECT_EQ(m_printer->printedLines(0, 1).size(), 2 + 65);
-            // Under the titles of a later page the rule runs to the printable width.
-            EXPECT_DOUBLE_EQ(m_printer->lines().at(1).toUnits.x(), 11000);
+            // Under the titles of a later page the rule runs to the printable width of the sheet.
+            EXPECT_DOUBLE_EQ(m_printer->lines().at(1).toTwips.x(), 11000);
         }
         EXPECT_EQ(m_printer->lines().size(), c.pages + 1);
+    }
+}
+
+// The listing's page is larger than a shop's sheet: it prints scaled to the sheet, whole. Read back from the PDF
+// of an A4 sheet (the PDF printer) and of a US Letter one (a queue of the private print scheduler that has
+// that paper), every page holds its 65 records, each up to its EAN, and after exactly 65 records of the last
+// page comes the page with only the heading.
+TEST_F(Prt05Test, EveryPageHoldsItsSixtyFiveWholeRecordsOnA4AndOnLetter)
+{
+    QStringList records;
+    for (int i = 1; i <= 130; ++i)
+        records << record(QString::number(100000 + i), QStringLiteral("ARTICOLO NUMERO %1").arg(i), "PZ", "12", "22",
+                          "0012500", QStringLiteral("80012345%1").arg(i, 5, 10, QLatin1Char('0')));
+    writeFile(records);
+    auto checkPages = [&](const QString &pdf) {
+        const QList<QStringList> pages = test::pdfLayoutPages(pdf);
+        ASSERT_EQ(pages.size(), 3) << test::pdfLayoutText(pdf).toStdString();
+        for (int page = 1; page <= 3; ++page) {
+            SCOPED_TRACE(page);
+            const QStringList &lines = pages.at(page - 1);
+            ASSERT_EQ(lines.size(), page < 3 ? 2 + 65 : 2);
+            EXPECT_EQ(lines.at(0), heading(page).simplified());
+            EXPECT_EQ(lines.at(1), kTitles.simplified());
+            for (int r = 0; r < lines.size() - 2; ++r) {
+                const QString &expected = records.at((page - 1) * 65 + r);
+                EXPECT_EQ(lines.at(2 + r), variationsFileLine(expected).simplified());
+                EXPECT_TRUE(lines.at(2 + r).endsWith(expected.right(13))) << lines.at(2 + r).toStdString();
+            }
+        }
+    };
+
+    {
+        SCOPED_TRACE("A4, the PDF printer");
+        platform::resetPrinters();
+        platform::PdfConverter settings;
+        platform::PdfConverterOptions o = settings.options();
+        o.autoSaveDirectory = QStringLiteral("C:\\Brex");
+        o.autoSaveFilename = QStringLiteral("listino-variazioni");
+        settings.setOptions(o);
+        ASSERT_TRUE(platform::selectPrinter(platform::findPrinter(platform::pdfPrinterName())));
+        printFile();
+        const QString pdf = hostPath(QStringLiteral("c/Brex/listino-variazioni.pdf"));
+        ASSERT_TRUE(QFileInfo::exists(pdf));
+        EXPECT_EQ(test::pdfPageSize(pdf), QStringLiteral("595 x 842"));
+        checkPages(pdf);
+    }
+    {
+        SCOPED_TRACE("US Letter, a print queue");
+        test::CupsScheduler cups(tempPath(QStringLiteral("cups")));
+        cups.addLetterQueue();
+        QString why;
+        if (!cups.start(&why))
+            GTEST_SKIP() << "no private print scheduler on this machine: " << why.toStdString();
+        platform::resetPrinters();
+        ASSERT_TRUE(platform::selectPrinter(platform::findPrinter(test::CupsScheduler::letterQueue())));
+        printFile();
+        const auto jobs = cups.jobs(test::CupsScheduler::letterQueue());
+        ASSERT_EQ(jobs.size(), 1) << cups.log().toStdString();
+        EXPECT_EQ(test::pdfPageSize(jobs.first().file), QStringLiteral("612 x 792"));
+        checkPages(jobs.first().file);
+        platform::resetPrinters();
     }
 }
 

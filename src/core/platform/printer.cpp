@@ -2,6 +2,9 @@
 
 #include "core/platform/printer_fonts.h"
 
+#include <QRectF>
+
+#include <algorithm>
 #include <cmath>
 
 namespace brex::platform {
@@ -39,7 +42,7 @@ void Printer::setScaleMode(ScaleMode mode)
 {
     if (mode == ScaleMode::User) {
         if (m_scaleMode == ScaleMode::Twips) {
-            const QSizeF size = printableSizeTwips();
+            const QSizeF size = pageAreaTwips();
             scale(0, 0, size.width(), size.height());
         }
         return;
@@ -59,22 +62,36 @@ double Printer::scaleTop() const
 
 double Printer::scaleWidth() const
 {
-    return m_scaleMode == ScaleMode::User ? m_scaleWidth : printableSizeTwips().width();
+    return m_scaleMode == ScaleMode::User ? m_scaleWidth : pageAreaTwips().width();
 }
 
 double Printer::scaleHeight() const
 {
-    return m_scaleMode == ScaleMode::User ? m_scaleHeight : printableSizeTwips().height();
+    return m_scaleMode == ScaleMode::User ? m_scaleHeight : pageAreaTwips().height();
 }
 
 double Printer::twipsPerUnitX() const
 {
-    return m_scaleMode == ScaleMode::User ? printableSizeTwips().width() / m_scaleWidth : 1.0;
+    return m_scaleMode == ScaleMode::User ? pageAreaTwips().width() / m_scaleWidth : 1.0;
 }
 
 double Printer::twipsPerUnitY() const
 {
-    return m_scaleMode == ScaleMode::User ? printableSizeTwips().height() / m_scaleHeight : 1.0;
+    return m_scaleMode == ScaleMode::User ? pageAreaTwips().height() / m_scaleHeight : 1.0;
+}
+
+double Printer::pageScale() const
+{
+    const QSizeF sheet = printableSizeTwips();
+    if (m_pageSize.width() <= 0 || m_pageSize.height() <= 0 || sheet.width() <= 0 || sheet.height() <= 0)
+        return 1.0;
+    // One factor across and down keeps the letters' shape; a page smaller than the sheet is not enlarged.
+    return std::min({1.0, sheet.width() / m_pageSize.width(), sheet.height() / m_pageSize.height()});
+}
+
+QSizeF Printer::pageAreaTwips() const
+{
+    return printableSizeTwips() / pageScale();
 }
 
 double Printer::toTwipsX(double x) const
@@ -115,22 +132,25 @@ void Printer::print(const QString &text, bool lineEnd)
 
     // A text that does not fit above the bottom of the printable area goes to the top of a new page.
     const double topTwips = toTwipsY(m_y);
-    if (topTwips > 0 && topTwips + measure.height > printableSizeTwips().height() + 0.01) {
+    if (topTwips > 0 && topTwips + measure.height > pageAreaTwips().height() + 0.01) {
         const double x = m_x;
         newPage();
         m_x = x;
     }
 
     if (!text.isEmpty() && ensurePage()) {
+        // The device gets the text where it lands on the sheet, in a font scaled with the page.
+        const double sheet = pageScale();
         PrinterTextRun run;
         run.text = text;
         run.font = m_font;
+        run.font.size = m_font.size * sheet;
         run.color = m_foreColor;
-        run.topLeftTwips = QPointF(toTwipsX(m_x), toTwipsY(m_y));
+        run.topLeftTwips = QPointF(toTwipsX(m_x), toTwipsY(m_y)) * sheet;
         run.topLeftUnits = QPointF(m_x, m_y);
-        run.widthTwips = measure.width;
-        run.heightTwips = measure.height;
-        run.ascentTwips = measure.ascent;
+        run.widthTwips = measure.width * sheet;
+        run.heightTwips = measure.height * sheet;
+        run.ascentTwips = measure.ascent * sheet;
         run.lineEnd = lineEnd;
         run.page = m_page;
         drawText(run);
@@ -161,14 +181,67 @@ void Printer::filledBox(double x1, double y1, double x2, double y2, std::optiona
     addLine(PrinterLineRun::Kind::FilledBox, x1, y1, x2, y2, color);
 }
 
+namespace {
+
+// Cuts the segment from a to b to the rectangle (0, 0)-(size); false when nothing of it lies inside
+// (Liang-Barsky: the segment as a + t (b - a), t from 0 to 1, narrowed by each edge in turn).
+bool clipSegment(QPointF &a, QPointF &b, const QSizeF &size)
+{
+    const QPointF d = b - a;
+    double t0 = 0, t1 = 1;
+    const double p[4] = {-d.x(), d.x(), -d.y(), d.y()};
+    const double q[4] = {a.x(), size.width() - a.x(), a.y(), size.height() - a.y()};
+    for (int i = 0; i < 4; ++i) {
+        if (p[i] == 0) {
+            if (q[i] < 0)
+                return false;
+            continue;
+        }
+        const double t = q[i] / p[i];
+        if (p[i] < 0)
+            t0 = std::max(t0, t);
+        else
+            t1 = std::min(t1, t);
+        if (t0 > t1)
+            return false;
+    }
+    // A segment wholly inside keeps its own end points, not ones recomputed from them.
+    if (t1 < 1)
+        b = a + d * t1;
+    if (t0 > 0)
+        a = a + d * t0;
+    return true;
+}
+
+} // namespace
+
 void Printer::addLine(PrinterLineRun::Kind kind, double x1, double y1, double x2, double y2,
                       const std::optional<QColor> &color)
 {
-    if (ensurePage()) {
+    const double sheet = pageScale();
+    QPointF from = QPointF(toTwipsX(x1), toTwipsY(y1)) * sheet;
+    QPointF to = QPointF(toTwipsX(x2), toTwipsY(y2)) * sheet;
+    // A page printer draws nothing outside its printable area: a line is cut at its edge, a filled box to the
+    // part inside. A box outline is left whole (cut, it would gain an edge the report never drew).
+    bool inside = true;
+    const QSizeF area = printableSizeTwips();
+    if (kind == PrinterLineRun::Kind::Line) {
+        inside = clipSegment(from, to, area);
+    } else if (kind == PrinterLineRun::Kind::FilledBox) {
+        const QRectF box = QRectF(from, to).normalized();
+        const QRectF sheetArea(QPointF(0, 0), area);
+        if (box.left() < 0 || box.top() < 0 || box.right() > area.width() || box.bottom() > area.height()) {
+            const QRectF cut = box & sheetArea;
+            inside = !cut.isEmpty();
+            from = cut.topLeft();
+            to = cut.bottomRight();
+        }
+    }
+    if (inside && ensurePage()) {
         PrinterLineRun run;
         run.kind = kind;
-        run.fromTwips = QPointF(toTwipsX(x1), toTwipsY(y1));
-        run.toTwips = QPointF(toTwipsX(x2), toTwipsY(y2));
+        run.fromTwips = from;
+        run.toTwips = to;
         run.fromUnits = QPointF(x1, y1);
         run.toUnits = QPointF(x2, y2);
         run.drawWidth = m_drawWidth;
@@ -229,6 +302,8 @@ bool Printer::endDoc()
     m_failed = false;
     m_page = 1;
     m_devicePages = 0;
+    // The page a report declared is its own: the next document starts on the sheet again.
+    m_pageSize = QSizeF();
     m_x = scaleLeft();
     m_y = scaleTop();
     return ok;
@@ -242,6 +317,7 @@ void Printer::resetState()
     m_scaleLeft = m_scaleTop = m_scaleWidth = m_scaleHeight = 0;
     m_x = m_y = 0;
     m_drawWidth = 1;
+    m_pageSize = QSizeF();
     m_page = 1;
     m_devicePages = 0;
     m_begun = false;

@@ -19,6 +19,18 @@
 // scale() sets a user scale in which the printable area runs from (x1, y1) to (x2, y2). Font sizes are in
 // points. Line widths (setDrawWidth) are in printer dots of 1/600 inch, whatever the scale.
 //
+// A report laid out on a page larger than the sheet declares that page before it prints:
+//   p.setPageSizeTwips(QSizeF(14000, 68 * p.textHeight() + 2));
+// and the printer scales the whole page down to the printable area, the same factor across and down, so its
+// columns and its rows a page stay and nothing runs off the sheet. The report keeps working in its own twips:
+// positions, measures and scaleWidth()/scaleHeight() are those of the page, which takes at least the size
+// declared and the sheet's proportions. Only what reaches the device (and the recording printer's
+// ...Twips fields, font sizes and measures) is scaled. A sheet as large as the page changes nothing.
+//
+// Lines and filled boxes are cut at the edge of the printable area, as a page printer clips its drawing there: a
+// rule drawn "across the page" to a fixed length longer than the sheet ends at the sheet's edge. A box outline
+// is drawn whole.
+//
 // A document begins with the first text or line drawn: setting fonts, positions or the scale starts nothing,
 // and endDoc() on a printer that has drawn nothing produces no output at all. newPage() right before endDoc()
 // adds no blank page. A text that would run past the bottom of the printable area starts a new page by itself
@@ -129,6 +141,15 @@ public:
     double scaleWidth() const;  // printable width in current units (in twips by default)
     double scaleHeight() const; // printable height in current units
 
+    // The page the report is laid out on, in twips (see the top of this file); an empty size: the sheet's
+    // printable area. Declared before the first text of a document; endDoc() goes back to the sheet's.
+    void setPageSizeTwips(const QSizeF &page) { m_pageSize = page; }
+    QSizeF pageSizeTwips() const { return m_pageSize; }
+    // Twips on the sheet of one twip of the page: 1, or less when a declared page is larger than the sheet.
+    double pageScale() const;
+    // The printable area of the sheet, in twips of the sheet (the device's own).
+    QSizeF sheetPrintableTwips() const { return printableSizeTwips(); }
+
     // --- Drawing ------------------------------------------------------------------------------------------
     // Prints the text at the current position (its top left corner), then moves to the start of the next line:
     // X back to the left edge, Y down by the height of the current font. An empty text only moves down.
@@ -172,7 +193,7 @@ public:
     // decimal comma and no grouping, and one blank after: 12 -> " 12 ", -1.5 -> "-1,5 ".
     static QString numberText(double value);
 
-    // Twips of one user unit, horizontally and vertically (1 in twips mode).
+    // Twips of the page of one user unit, horizontally and vertically (1 in twips mode).
     double twipsPerUnitX() const;
     double twipsPerUnitY() const;
 
@@ -196,6 +217,8 @@ private:
                  const std::optional<QColor> &color);
     double toTwipsX(double x) const;
     double toTwipsY(double y) const;
+    // The printable area in twips of the page: the sheet's, enlarged by the page scale.
+    QSizeF pageAreaTwips() const;
 
     PrinterFont m_font;
     QColor m_foreColor = Qt::black;
@@ -204,6 +227,7 @@ private:
     ScaleMode m_scaleMode = ScaleMode::Twips;
     double m_scaleLeft = 0, m_scaleTop = 0, m_scaleWidth = 0, m_scaleHeight = 0; // user scale only
     int m_drawWidth = 1;
+    QSizeF m_pageSize;        // declared page, twips; empty: the sheet's printable area
     int m_page = 1;           // logical page number
     int m_devicePages = 0;    // pages the device has opened in this document
     bool m_begun = false;

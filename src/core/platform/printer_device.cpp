@@ -36,6 +36,22 @@ QPageLayout pdfPageLayout()
                        QPageLayout::Point);
 }
 
+// A system queue's paper and printable area: the paper the queue is set up with (its default page size), not
+// the one Qt would pick by itself, which is A4 whenever the queue also knows A4; a queue that names no paper
+// gets A4. The printable area is in twips.
+QPageLayout queueLayout(const QPrinterInfo &info, QSizeF *printable)
+{
+    QPrinter probe(info, QPrinter::HighResolution);
+    probe.setResolution(kTwipsPerInch);
+    const QPageSize paper = info.defaultPageSize();
+    if (paper.isValid())
+        probe.setPageSize(paper);
+    const QRectF rect = probe.pageRect(QPrinter::DevicePixel);
+    if (printable && rect.width() > 0 && rect.height() > 0)
+        *printable = rect.size();
+    return probe.pageLayout();
+}
+
 } // namespace
 
 DevicePrinter::DevicePrinter(const QString &deviceName)
@@ -71,13 +87,8 @@ void DevicePrinter::changeDevice(const QString &deviceName)
         // The system printer's own printable area, when there is such a printer.
         const QPrinterInfo info = m_deviceName.isEmpty() ? QPrinterInfo::defaultPrinter()
                                                          : QPrinterInfo::printerInfo(m_deviceName);
-        if (!info.isNull()) {
-            QPrinter probe(info, QPrinter::HighResolution);
-            probe.setResolution(kTwipsPerInch);
-            const QRectF rect = probe.pageRect(QPrinter::DevicePixel);
-            if (rect.width() > 0 && rect.height() > 0)
-                m_printable = rect.size();
-        }
+        if (!info.isNull())
+            queueLayout(info, &m_printable);
     }
 }
 
@@ -110,10 +121,7 @@ bool DevicePrinter::beginDocument(PrinterError &error)
             }
         }
         // The queue's paper and printable area, as the printer describes them.
-        QPrinter probe(info, QPrinter::HighResolution);
-        probe.setResolution(kTwipsPerInch);
-        layout = probe.pageLayout();
-        m_printable = probe.pageRect(QPrinter::DevicePixel).size();
+        layout = queueLayout(info, &m_printable);
         m_queueName = info.printerName();
     }
     m_buffer = std::make_unique<QBuffer>();

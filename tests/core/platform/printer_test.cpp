@@ -20,11 +20,13 @@
 #include <QFileInfo>
 #include <QFontInfo>
 #include <QLabel>
+#include <QLineF>
 #include <QPrinterInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <functional>
+#include <optional>
 
 using namespace brex::platform;
 
@@ -549,6 +551,116 @@ TEST_F(PrinterTest, ATextPastTheBottomOfThePageStartsANewPage)
     const RecordedText &first = p.texts().at(fit);
     EXPECT_EQ(first.page, 2);
     EXPECT_DOUBLE_EQ(first.topLeftTwips.y(), 0);
+}
+
+// A report whose page is larger than the sheet declares it; the printer scales the page to the printable area,
+// one factor across and down, and the report goes on working in its own twips.
+TEST_F(PrinterTest, ADeclaredPageLargerThanTheSheetIsScaledToItWhole)
+{
+    struct Case {
+        const char *name;
+        QSizeF sheet, page;
+        double scale;     // twips of the sheet per twip of the page
+        QSizeF pageArea;  // scaleWidth() x scaleHeight() the report sees
+    };
+    const Case cases[] = {
+        {"wider than the sheet", {10000, 16000}, {20000, 20000}, 0.5, {20000, 32000}},
+        {"taller than the sheet", {10000, 16000}, {8000, 32000}, 0.5, {20000, 32000}},
+        {"smaller than the sheet: not enlarged", {10000, 16000}, {5000, 5000}, 1.0, {10000, 16000}},
+        {"none declared", {10000, 16000}, {}, 1.0, {10000, 16000}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingPrinter p(QString(), c.sheet);
+        p.setPageSizeTwips(c.page);
+        EXPECT_DOUBLE_EQ(p.pageScale(), c.scale);
+        EXPECT_DOUBLE_EQ(p.scaleWidth(), c.pageArea.width());
+        EXPECT_DOUBLE_EQ(p.scaleHeight(), c.pageArea.height());
+        p.setFontName(QStringLiteral("courier new"));
+        p.setFontSize(12);
+        const double height = p.textHeight();
+        const double width = p.textWidth(QStringLiteral("Codice"));
+        p.setPosition(2000, 1000);
+        p.printInline(QStringLiteral("Codice"));
+        EXPECT_DOUBLE_EQ(p.currentX(), 2000 + width); // the report's own twips
+        p.line(0, 3000, c.pageArea.width(), 3000);
+        ASSERT_TRUE(p.endDoc());
+        const RecordedText &t = p.texts().at(0);
+        EXPECT_EQ(t.topLeftUnits, QPointF(2000, 1000));
+        EXPECT_EQ(t.topLeftTwips, QPointF(2000, 1000) * c.scale);
+        EXPECT_DOUBLE_EQ(t.font.size, 12 * c.scale);
+        EXPECT_DOUBLE_EQ(t.widthTwips, width * c.scale);
+        EXPECT_DOUBLE_EQ(t.heightTwips, height * c.scale);
+        // A rule across the page the report sees runs across the sheet.
+        const RecordedLine &l = p.lines().at(0);
+        EXPECT_DOUBLE_EQ(l.toTwips.x(), c.sheet.width());
+        EXPECT_DOUBLE_EQ(l.toTwips.y(), 3000 * c.scale);
+        // The next document is on the sheet again.
+        EXPECT_DOUBLE_EQ(p.pageScale(), 1.0);
+        EXPECT_DOUBLE_EQ(p.scaleWidth(), c.sheet.width());
+    }
+}
+
+TEST_F(PrinterTest, ADeclaredPageKeepsItsLinesAPageAndItsUserScale)
+{
+    // 68 lines of Courier 12: more than the sheet holds unscaled, all of them on one page once declared.
+    RecordingPrinter p(QString(), QSizeF(11000, 15000));
+    p.setFontName(QStringLiteral("courier new"));
+    p.setFontSize(12);
+    p.setPageSizeTwips(QSizeF(14000, 68 * p.textHeight()));
+    for (int i = 1; i <= 68; ++i)
+        p.printLine(QStringLiteral("riga %1").arg(i));
+    ASSERT_TRUE(p.endDoc());
+    EXPECT_EQ(p.pageCount(0), 1);
+    EXPECT_LE(p.texts().last().topLeftTwips.y() + p.texts().last().heightTwips, 15000 + 1e-6);
+
+    // A user scale spans the page as it spans the sheet.
+    p.clear();
+    p.setPageSizeTwips(QSizeF(22000, 30000));
+    p.scale(0, 0, 100, 100);
+    p.line(0, 50, 100, 50);
+    ASSERT_TRUE(p.endDoc());
+    EXPECT_DOUBLE_EQ(p.lines().at(0).toTwips.x(), 11000);
+    EXPECT_DOUBLE_EQ(p.lines().at(0).toTwips.y(), 7500);
+}
+
+// A page printer draws nothing outside its printable area: what runs past it is cut at the edge.
+TEST_F(PrinterTest, LinesAndFilledBoxesAreCutAtTheEdgeOfThePrintableArea)
+{
+    struct Case {
+        const char *name;
+        PrinterLineRun::Kind kind;
+        QLineF drawn;
+        std::optional<QLineF> onSheet; // none: nothing drawn
+    };
+    using K = PrinterLineRun::Kind;
+    const Case cases[] = {
+        {"a rule longer than the sheet", K::Line, {0, 100, 16000, 100}, QLineF(0, 100, 10000, 100)},
+        {"a rule drawn leftwards from past the edge", K::Line, {16000, 100, 500, 100}, QLineF(10000, 100, 500, 100)},
+        {"a slanting line", K::Line, {0, 0, 20000, 10000}, QLineF(0, 0, 10000, 5000)},
+        {"a line inside", K::Line, {100, 100, 9000, 200}, QLineF(100, 100, 9000, 200)},
+        {"a line below the sheet", K::Line, {0, 17000, 5000, 17000}, std::nullopt},
+        {"a band wider than the sheet", K::FilledBox, {500, 100, 12000, 300}, QLineF(500, 100, 10000, 300)},
+        {"a box outline is left whole", K::Box, {500, 100, 12000, 300}, QLineF(500, 100, 12000, 300)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingPrinter p(QString(), QSizeF(10000, 16000));
+        p.printLine(QStringLiteral("x"));
+        if (c.kind == K::Line)
+            p.line(c.drawn.x1(), c.drawn.y1(), c.drawn.x2(), c.drawn.y2());
+        else if (c.kind == K::Box)
+            p.box(c.drawn.x1(), c.drawn.y1(), c.drawn.x2(), c.drawn.y2());
+        else
+            p.filledBox(c.drawn.x1(), c.drawn.y1(), c.drawn.x2(), c.drawn.y2());
+        EXPECT_EQ(p.currentX(), c.drawn.x2()); // the position is where the report drew to
+        ASSERT_TRUE(p.endDoc());
+        ASSERT_EQ(p.lines().size(), c.onSheet ? 1 : 0);
+        if (c.onSheet) {
+            EXPECT_EQ(QLineF(p.lines().at(0).fromTwips, p.lines().at(0).toTwips), *c.onSheet);
+            EXPECT_EQ(p.lines().at(0).toUnits, c.drawn.p2());
+        }
+    }
 }
 
 TEST_F(PrinterTest, AFailingDeviceIsReportedAtTheEndOfTheDocument)
