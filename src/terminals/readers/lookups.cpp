@@ -11,6 +11,19 @@
 
 namespace brex::readers {
 
+bool namesNothing(const QString &code)
+{
+    for (QChar c : code)
+        if (c != QLatin1Char(' ') && c != QLatin1Char('0'))
+            return false;
+    return true;
+}
+
+bool namesNothing(qint64 article)
+{
+    return article == 0;
+}
+
 namespace {
 
 // The largest article code the 13-digit chains accept: a longer number is an EAN's digits, not a code.
@@ -44,7 +57,7 @@ void settle(Tables &tables, Lookup &l)
 Lookup standardChain(Tables &tables, const Reading &reading, bool elevenDigits, bool longCodeAsArticle)
 {
     Lookup l;
-    if (!isCodeNumber(reading.code) || wholeValue(reading.code) == 0) {
+    if (namesNothing(reading.code) || !isCodeNumber(reading.code)) {
         // Nothing to look up: a placeholder EAN of zeros in the map must never match a blank field.
         l.lineEan = fitLeft(reading.code, 13);
         l.code = l.lineEan;
@@ -226,7 +239,7 @@ Lookup codeAsRead(Tables &tables, const Reading &reading)
 {
     Lookup l;
     l.code = reading.code;
-    if (!isCodeNumber(reading.code) || wholeValue(reading.code) == 0) {
+    if (namesNothing(reading.code) || !isCodeNumber(reading.code)) {
         l.outcome = Outcome::NoCode;
         return l;
     }
@@ -242,6 +255,12 @@ Lookup articleOrEan(Tables &tables, const Reading &reading)
 {
     constexpr qint64 kLargestCode = 999999999;
     Lookup l;
+    if (namesNothing(reading.code)) {
+        // The parse leaves such codes out; the chain never looks them up all the same.
+        l.code = thirteen(0);
+        l.outcome = reading.articleCode ? Outcome::NoArticle : Outcome::NoCode;
+        return l;
+    }
     const qint64 value = wholeValue(reading.code);
     qint64 article = 0;
     if (reading.articleCode) {
@@ -295,7 +314,7 @@ Lookup articleOrEan(Tables &tables, const Reading &reading)
 Lookup threeStep(Tables &tables, const Reading &reading)
 {
     Lookup l;
-    if (!isCodeNumber(reading.code) || wholeValue(reading.code) == 0) {
+    if (namesNothing(reading.code) || !isCodeNumber(reading.code)) {
         l.code = fitLeft(reading.code, 13);
         l.outcome = Outcome::NoCode;
         return l;
@@ -353,8 +372,8 @@ Lookup normalisedChain(Tables &tables, const QString &code)
     bool anyDigit = false;
     for (QChar ch : c.normalised)
         anyDigit = anyDigit || (ch >= QLatin1Char('1') && ch <= QLatin1Char('9'));
-    if (!anyDigit) {
-        // A blank field, letters or zeros: nothing that could name an article.
+    if (namesNothing(c.normalised) || !anyDigit) {
+        // A blank field, zeros or letters: nothing that could name an article.
         l.outcome = Outcome::NoCode;
         return l;
     }
@@ -406,7 +425,10 @@ Lookup searchCodeChain(Tables &tables, const Reading &reading, bool articlePath)
     if (l.code.isEmpty())
         l.code = normalisedCode(code13);
     l.lineEan = l.code;
-    if (const auto byEan = tables.articleOfEan(l.code))
+    // A code of blanks or zeros is listed like a code the map lacks, whatever EAN rows of blanks or zeros the
+    // map holds.
+    const auto byEan = namesNothing(l.code) ? std::nullopt : tables.articleOfEan(l.code);
+    if (byEan)
         l.articleCode = *byEan;
     else
         l.listed = true;
@@ -438,14 +460,6 @@ void useEan(Tables &tables, Lookup &l, const QString &ean)
 
 } // namespace
 
-bool namesNothing(const QString &code)
-{
-    for (QChar c : code)
-        if (c != QLatin1Char(' ') && c != QLatin1Char('0'))
-            return false;
-    return true;
-}
-
 Lookup containsCode(Tables &tables, const Reading &reading)
 {
     Lookup l;
@@ -463,7 +477,7 @@ Lookup containsCode(Tables &tables, const Reading &reading)
 Lookup cipherLab8000(Tables &tables, const Reading &reading)
 {
     Lookup l;
-    const qint64 value = isCodeNumber(reading.code) ? wholeValue(reading.code) : 0;
+    const qint64 value = namesNothing(reading.code) || !isCodeNumber(reading.code) ? 0 : wholeValue(reading.code);
     l.code = thirteen(value);
     if (value == 0) {
         // Letters or zeros: listed like an EAN held nowhere.
@@ -502,7 +516,7 @@ Lookup cipherLab8000Append(Tables &tables, const Reading &reading)
 Lookup cipherLab8001(Tables &tables, const Reading &reading)
 {
     Lookup l;
-    const qint64 value = isCodeNumber(reading.code) ? wholeValue(reading.code) : 0;
+    const qint64 value = namesNothing(reading.code) || !isCodeNumber(reading.code) ? 0 : wholeValue(reading.code);
     l.code = thirteen(value);
     if (value == 0) {
         l.outcome = Outcome::NoCode;
@@ -553,12 +567,13 @@ Lookup eanOrArticleField(Tables &tables, const Reading &reading)
     l.articleCode = reading.article;
     if (field.startsWith(QLatin1Char(' '))) {
         l.code = field;
-        if (const auto e = tables.eanOfArticle(reading.article))
+        if (const auto e = namesNothing(reading.article) ? std::nullopt : tables.eanOfArticle(reading.article))
             l.code = *e;
     } else {
         const qsizetype blank = field.left(6).indexOf(QLatin1Char(' '));
         l.code = blank > 0 ? field.left(blank).rightJustified(6, QLatin1Char('0')) : field;
-        if (const auto byEan = tables.articleOfEan(l.code))
+        // An EAN field of zeros names no EAN: the article field decides.
+        if (const auto byEan = namesNothing(l.code) ? std::nullopt : tables.articleOfEan(l.code))
             l.articleCode = *byEan;
     }
     l.lineEan = l.code.size() < 13 ? l.code.rightJustified(13, QLatin1Char('0')) : l.code.left(13);
@@ -570,7 +585,7 @@ Lookup articleField(Tables &tables, const Reading &reading)
 {
     Lookup l;
     l.articleCode = reading.article;
-    if (const auto e = tables.eanOfArticle(reading.article))
+    if (const auto e = namesNothing(reading.article) ? std::nullopt : tables.eanOfArticle(reading.article))
         l.lineEan = fitLeft(*e, 13);
     l.code = l.lineEan;
     settle(tables, l);

@@ -89,6 +89,13 @@ struct Lookup {
 
 using LookupFn = Lookup (*)(Tables &tables, const Reading &reading);
 
+// A code that is empty, blanks or zeros names nothing, and neither does an article field of 0. Every chain
+// asks this before it looks a code up: such a code is never looked up (an EAN map may hold rows of blanks,
+// which the package import stores, and "0000000000000", which stands for no EAN), and the reading goes as a
+// code found nowhere goes; where the chain has an article field beside the EAN, that field decides.
+bool namesNothing(const QString &code);
+bool namesNothing(qint64 article);
+
 // The code made 13 digits, then EAN and article-code fallbacks: the EAN map by the 13-digit code; for a code
 // of fewer than 13 significant digits, the article codes formed by its first 12 and then its first 11 digits
 // (line EAN: that article's first EAN); the first 12 digits taken as article code otherwise; an article code
@@ -141,9 +148,6 @@ Lookup searchCodeOnly(Tables &tables, const Reading &reading);
 Lookup eanOrArticleField(Tables &tables, const Reading &reading);
 // The article code alone: its first EAN row gives the line EAN (blank when it has none).
 Lookup articleField(Tables &tables, const Reading &reading);
-
-// A code of blanks or of zeros names nothing: such a reading is not looked up.
-bool namesNothing(const QString &code);
 
 // The first EAN containing the code as read (blanks included) decides the article; the line EAN is that EAN.
 Lookup containsCode(Tables &tables, const Reading &reading);

@@ -454,4 +454,15 @@ const Profile &telxonProfile()
     return p;
 }
 
+const QList<const Profile *> &allProfiles()
+{
+    static const QList<const Profile *> profiles = {
+        &pdt3100Profile(),     &honeyProfile(),        &honey2Profile(),       &vespariProfile(),
+        &memorx3Profile(),     &pdt6100Profile(),      &pdtxxxProfile(),       &allegroProfile(),
+        &falconProfile(),      &pdt3100HyperProfile(), &dolphinProfile(),      &pdt630Profile(),
+        &meteorEacqProfile(),  &meteorProfile(),       &wceProfile(),          &cipherLab8000Profile(),
+        &cipherLab8001Profile(), &dl764Profile(),      &sorvelProfile(),       &telxonProfile()};
+    return profiles;
+}
+
 } // namespace brex::readers

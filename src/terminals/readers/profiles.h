@@ -27,6 +27,9 @@ const Profile &dl764Profile();       // trxdl764, key DL764
 const Profile &sorvelProfile();      // sorvel, key SORVEL
 const Profile &telxonProfile();      // Trxtelex, from the menu
 
+// Every profile above, in that order: the Telxon reader's, which has a window of its own, last.
+const QList<const Profile *> &allProfiles();
+
 // The Telxon readings file's name: the prefix, "00", the store code (`codfat`) in 3 characters, ".DAT"; a name
 // relative to the install folder. Empty when the store code is empty or could lead elsewhere ("\\", "/", ":",
 // "..").

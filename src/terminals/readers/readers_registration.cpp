@@ -10,11 +10,9 @@ namespace brex::readers {
 void registerWindows()
 {
     auto &registry = platform::windows();
-    for (const Profile *profile : {&pdt3100Profile(), &honeyProfile(), &honey2Profile(), &vespariProfile(),
-                                   &memorx3Profile(), &pdt6100Profile(), &pdtxxxProfile(), &allegroProfile(),
-                                   &falconProfile(), &pdt3100HyperProfile(), &dolphinProfile(), &pdt630Profile(), &meteorEacqProfile(), &meteorProfile(), &wceProfile(), &cipherLab8000Profile(),
-                                   &cipherLab8001Profile(), &dl764Profile(), &sorvelProfile()})
-        registry.registerWindow(profile->window, [profile] { return ReaderWindow::create(*profile); });
+    for (const Profile *profile : allProfiles())
+        if (profile != &telxonProfile())
+            registry.registerWindow(profile->window, [profile] { return ReaderWindow::create(*profile); });
     registry.registerWindow(telxonProfile().window, [] { return TelxonWindow::create(); });
 }
 
