@@ -6,6 +6,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QLineEdit>
 
 #include "core/db/open_source.h"
 #include "core/db/set_aside.h"
@@ -34,7 +35,7 @@ QWidget *ReaderWindow::create(const Profile &profile)
 }
 
 ReaderWindow::ReaderWindow(const Profile &profile, QWidget *parent)
-    : QWidget(parent), m_profile(profile), ui(std::make_unique<Ui::reader_window>())
+    : ReaderWindowBase(parent), m_profile(profile), ui(std::make_unique<Ui::reader_window>())
 {
     ui->setupUi(this);
     setObjectName(profile.window);
@@ -63,8 +64,7 @@ ReaderWindow::ReaderWindow(const Profile &profile, QWidget *parent)
     connect(ui->Check2, &QCheckBox::clicked, this, &ReaderWindow::Check2_Click);
     connect(ui->Command1, &QPushButton::clicked, this, &ReaderWindow::Command1_Click);
     connect(ui->Command2, &QPushButton::clicked, this, &ReaderWindow::Command2_Click);
-    connect(ui->Command5, &QPushButton::clicked, this, &ReaderWindow::Command5_Click);
-    connect(ui->Annulla, &QPushButton::clicked, this, &QWidget::close);
+    shareControls({ui->Annulla, ui->Command5, ui->annow, ui->numerow, ui->datorw, ui->Text1, ui->ProgressBar1});
 }
 
 ReaderWindow::~ReaderWindow() = default;
@@ -150,12 +150,26 @@ void ReaderWindow::hideRunControls()
 
 void ReaderWindow::Command1_Click()
 {
-    runReadings(false);
+    run(false);
 }
 
 void ReaderWindow::Command2_Click()
 {
-    runReadings(true);
+    run(true);
+}
+
+void ReaderWindow::run(bool append)
+{
+    RunRequest request = windowRequest(m_readings, ui->datorw->text(), ui->numerow->text());
+    request.firstFree = ui->Check2->isChecked();
+    request.append = append;
+    request.target = toInt32(leadingNumber(ui->numulw->text()));
+    const auto result = runReadings(m_profile, request, append ? ui->Command2 : ui->Command1);
+    if (!result)
+        return;
+    // The line counter follows the lines written, for a quick entry left open.
+    mod().ordatt.numrig = toInt16(result->lastLine);
+    handOver(*result, request);
 }
 
 RunRequest windowRequest(const QString &readingsPath, const QString &dateText, const QString &numberText)
@@ -180,6 +194,8 @@ RunRequest windowRequest(const QString &readingsPath, const QString &dateText, c
     return request;
 }
 
+namespace {
+
 RunResult runInWindow(const Profile &profile, const RunRequest &request, QProgressBar *bar)
 {
     bar->setValue(0);
@@ -191,6 +207,7 @@ RunResult runInWindow(const Profile &profile, const RunRequest &request, QProgre
     });
 }
 
+// The messages after a run; true when the order was stored.
 bool showRunOutcome(const RunResult &result)
 {
     switch (result.status) {
@@ -225,54 +242,58 @@ bool showRunOutcome(const RunResult &result)
     return true;
 }
 
-void ReaderWindow::runReadings(bool append)
-{
-    QPushButton *button = append ? ui->Command2 : ui->Command1;
-    RunRequest request = windowRequest(m_readings, ui->datorw->text(), ui->numerow->text());
-    request.firstFree = ui->Check2->isChecked();
-    request.append = append;
-    request.target = toInt32(leadingNumber(ui->numulw->text()));
+} // namespace
 
+void ReaderWindowBase::shareControls(const SharedControls &controls)
+{
+    m_shared = controls;
+    connect(m_shared.editOrder, &QPushButton::clicked, this, &ReaderWindowBase::Command5_Click);
+    connect(m_shared.cancel, &QPushButton::clicked, this, &QWidget::close);
+}
+
+std::optional<RunResult> ReaderWindowBase::runReadings(const Profile &profile, const RunRequest &request,
+                                                       QPushButton *button)
+{
     button->hide();
-    const RunResult result = runInWindow(m_profile, request, ui->ProgressBar1);
+    RunResult result = runInWindow(profile, request, m_shared.bar);
     if (!showRunOutcome(result)) {
-        // Nothing was written and the file is in place: the user may correct the date and try again.
-        ui->ProgressBar1->hide();
+        // Nothing was written and the file is in place.
+        m_shared.bar->hide();
         button->show();
-        return;
+        return std::nullopt;
     }
-    ui->Text1->setText(QStringLiteral(" File Terminato....."));
+    return result;
+}
+
+void ReaderWindowBase::handOver(const RunResult &result, const RunRequest &request)
+{
+    m_shared.status->setText(QStringLiteral(" File Terminato....."));
     Ordatt &o = mod().ordatt;
     o.numatt = result.number;
-    o.numrig = toInt16(result.lastLine);
     // The append leaves the order's date as the editor finds it.
-    if (request.firstFree && !append)
+    if (request.firstFree && !request.append)
         o.datatt = result.date;
     close();
     platform::windows().open(QStringLiteral("ord02"));
 }
 
-void openLastOrder(const QString &numberText, const QString &yearText, const QString &dateText)
+void ReaderWindowBase::Command5_Click()
 {
+    // The editor on the order before the proposed number, the window closed first.
+    close();
     Ordatt &o = mod().ordatt;
-    o.numsel = toInt32(leadingNumber(numberText)) - 1;
-    o.annsel = toInt16(leadingNumber(yearText));
+    o.numsel = toInt32(leadingNumber(m_shared.number->text())) - 1;
+    o.annsel = toInt16(leadingNumber(m_shared.year->text()));
     o.numatt -= 1;
-    o.datsel = dateText;
+    o.datsel = m_shared.date->text();
     platform::windows().open(QStringLiteral("ord02"));
 }
 
-void ReaderWindow::Command5_Click()
+void ReaderWindowBase::keyPressEvent(QKeyEvent *event)
 {
-    close();
-    openLastOrder(ui->numerow->text(), ui->annow->text(), ui->datorw->text());
-}
-
-void ReaderWindow::keyPressEvent(QKeyEvent *event)
-{
-    // "Uscita" is the window's cancel button.
+    // "Annulla" ("Uscita" in most readers) is the window's cancel button.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        ui->Annulla->click();
+        m_shared.cancel->click();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -3,12 +3,15 @@
 #include <QString>
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class reader_window;
 }
 
+class QLineEdit;
 class QProgressBar;
+class QPushButton;
 
 namespace brex::readers {
 
@@ -16,18 +19,48 @@ struct Profile;
 struct RunRequest;
 struct RunResult;
 
-// What the reader windows share around a run: the request from the process-wide values and the window's
-// boxes, the run with its bar, and the messages after it (true when the order was stored).
+// The request of a run from the process-wide values and the window's boxes.
 RunRequest windowRequest(const QString &readingsPath, const QString &dateText, const QString &numberText);
-RunResult runInWindow(const Profile &profile, const RunRequest &request, QProgressBar *bar);
-bool showRunOutcome(const RunResult &result);
-// "Modifica Ordine": the editor on the order before the proposed number (the window has closed itself).
-void openLastOrder(const QString &numberText, const QString &yearText, const QString &dateText);
 
-// The window every terminal reader shows: it proposes the year, today's date and the first free number, and
-// its "Crea nuovo Ordine" turns the terminal's readings file into an order through the engine, then opens the
-// order editor on it. What differs between terminals comes from the profile.
-class ReaderWindow : public QWidget {
+// What every reader window shares around its own design: "Annulla" closes it and the Esc key presses it;
+// "Modifica Ordine" opens the editor on the order before the proposed one; a run shows its bar and its
+// messages, and an order stored is handed to the editor.
+class ReaderWindowBase : public QWidget {
+    Q_OBJECT
+protected:
+    // The controls of the window's design that the shared code works on.
+    struct SharedControls {
+        QPushButton *cancel = nullptr;    // Annulla
+        QPushButton *editOrder = nullptr; // Command5, "Modifica Ordine"
+        QLineEdit *year = nullptr;        // annow
+        QLineEdit *number = nullptr;      // numerow
+        QLineEdit *date = nullptr;        // datorw
+        QLineEdit *status = nullptr;      // Text1
+        QProgressBar *bar = nullptr;      // ProgressBar1
+    };
+
+    explicit ReaderWindowBase(QWidget *parent = nullptr) : QWidget(parent) {}
+    // Wires the shared buttons; called once the design's controls exist.
+    void shareControls(const SharedControls &controls);
+    // Runs the readings through the engine with `button` hidden and the bar showing, then shows the run's
+    // messages. When nothing was stored the bar goes and the button comes back, so the user may correct the
+    // date and try again: nothing is returned.
+    std::optional<RunResult> runReadings(const Profile &profile, const RunRequest &request, QPushButton *button);
+    // The order stored: the status box says so, the order becomes the current one (its date too, when the run
+    // wrote its header), the window closes and the editor opens on it.
+    void handOver(const RunResult &result, const RunRequest &request);
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void Command5_Click(); // "Modifica Ordine"
+
+    SharedControls m_shared;
+};
+
+// The window every terminal reader but the Telxon shows: it proposes the year, today's date and the first free
+// number, and its "Crea nuovo Ordine" turns the terminal's readings file into an order through the engine, then
+// opens the order editor on it. What differs between terminals comes from the profile.
+class ReaderWindow : public ReaderWindowBase {
     Q_OBJECT
 public:
     // The window of a profile, or nullptr when its readings file is missing (the message has been shown).
@@ -36,7 +69,6 @@ public:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     explicit ReaderWindow(const Profile &profile, QWidget *parent = nullptr);
@@ -45,9 +77,8 @@ private:
     void Check2_Click();
     void Command1_Click(); // "Crea nuovo Ordine"
     void Command2_Click(); // "Aggiunge a Ordine"
-    void runReadings(bool append);
+    void run(bool append);
     void hideRunControls();
-    void Command5_Click(); // "Modifica Ordine"
     void showRunButton(bool shown);
 
     const Profile &m_profile;

@@ -1,6 +1,5 @@
 #include "terminals/readers/telxon_window.h"
 
-#include <QKeyEvent>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -37,8 +36,7 @@ TelxonWindow::TelxonWindow() : ui(std::make_unique<Ui::Trxtelex>())
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint);
     connect(ui->Command1, &QPushButton::clicked, this, &TelxonWindow::Command1_Click);
     connect(ui->Command2, &QPushButton::clicked, this, &TelxonWindow::Command2_Click);
-    connect(ui->Command5, &QPushButton::clicked, this, &TelxonWindow::Command5_Click);
-    connect(ui->Annulla, &QPushButton::clicked, this, &QWidget::close);
+    shareControls({ui->Annulla, ui->Command5, ui->annow, ui->numerow, ui->datorw, ui->Text1, ui->ProgressBar1});
 }
 
 TelxonWindow::~TelxonWindow() = default;
@@ -88,35 +86,9 @@ void TelxonWindow::Command1_Click()
     const Modulo1 &m = mod();
     RunRequest request = windowRequest(m_readings, ui->datorw->text(), ui->numerow->text());
     request.notFoundFolder = m.perfil.disco + m.perfil.cartel;
-    ui->Command1->hide();
-    const RunResult result = runInWindow(telxonProfile(), request, ui->ProgressBar1);
-    if (!showRunOutcome(result)) {
-        ui->ProgressBar1->hide();
-        ui->Command1->show();
-        return;
-    }
-    ui->Text1->setText(QStringLiteral(" File Terminato....."));
-    Ordatt &o = mod().ordatt;
-    o.numatt = result.number;
-    o.datatt = result.date;
-    close();
-    platform::windows().open(QStringLiteral("ord02"));
-}
-
-void TelxonWindow::Command5_Click()
-{
-    close();
-    openLastOrder(ui->numerow->text(), ui->annow->text(), ui->datorw->text());
-}
-
-void TelxonWindow::keyPressEvent(QKeyEvent *event)
-{
-    // "Annulla" is the window's cancel button.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        ui->Annulla->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
+    // The window numbers its lines itself: the line counter is left as it is.
+    if (const auto result = runReadings(telxonProfile(), request, ui->Command1))
+        handOver(*result, request);
 }
 
 } // namespace brex::readers

@@ -19,7 +19,6 @@ namespace {
 const QString kWce = QStringLiteral("\\term\\movim.txt");
 const QString kC8000 = QStringLiteral("\\cipherlab\\dati.txt");
 const QString kC8001 = QStringLiteral("\\cipherlab\\8001\\prova.txt");
-const QString kLead = QStringLiteral("Articolo non Trovato !!!!!!!  ->>");
 
 // A WCE line: the code from column 1, the quantity in columns 21-26.
 QString wce(const QString &code, const QString &quantity)
@@ -43,8 +42,7 @@ protected:
         addEan(QStringLiteral("8001234500000"), 888);
         addEan(QStringLiteral("8004444444448"), 4444); // an EAN whose article is missing
         // Whatever font the printer was left in prints the lists.
-        printer->setFontName(QStringLiteral("tahoma"));
-        printer->setFontSize(9);
+        leaveShopFont(9);
     }
 
     RunRequest runRequest(const QString &file) const
@@ -52,39 +50,6 @@ protected:
         RunRequest r = request(file);
         r.disco = QStringLiteral("C:");
         return r;
-    }
-    QStringList printedTexts(double size) const
-    {
-        QStringList texts;
-        for (const auto &t : printer->texts()) {
-            EXPECT_EQ(t.font.name, QStringLiteral("tahoma"));
-            EXPECT_EQ(t.font.size, size);
-            texts << t.text;
-        }
-        return texts;
-    }
-
-    // The cases of a table: the lines written (article, quantity, EAN, pieces, amount) in order, the texts printed.
-    struct Written {
-        int article;
-        double quantity;
-        const char *ean;
-        double pieces;
-        double amount;
-    };
-    void expectLines(int number, const QVector<Written> &lines)
-    {
-        ASSERT_EQ(lineCount(2024, number), lines.size());
-        for (int i = 0; i < lines.size(); ++i) {
-            SCOPED_TRACE(i + 1);
-            const Written &w = lines.at(i);
-            EXPECT_EQ(lineNumber(number, i + 1, "articoli"), w.article);
-            EXPECT_EQ(lineNumber(number, i + 1, "quantita"), w.quantity);
-            EXPECT_EQ(lineText(number, i + 1, "eanrig"), QLatin1String(w.ean));
-            EXPECT_EQ(lineNumber(number, i + 1, "Colli"), w.pieces);
-            EXPECT_EQ(lineNumber(number, i + 1, "totrig"), w.amount);
-            EXPECT_EQ(lineField(2024, number, i + 1, "bdator").toDate(), QDate(2024, 3, 15));
-        }
     }
 };
 
@@ -146,7 +111,7 @@ TEST_F(CreateOrAppendReaders, CipherLab8000ReadsCommaFieldsAndNamesTheStoreProgr
         if (!storeProgram)
             QFile::remove(storeFile);
         printer->clear();
-        printer->setFontName(QStringLiteral("tahoma"));
+        printer->setFontName(kShopFont);
         writeReadings(kC8000, lines);
         const RunResult r = run(cipherLab8000Profile(), [&] {
             RunRequest rq = runRequest(kC8000);

@@ -15,7 +15,6 @@ namespace {
 
 const QString kDl764 = QStringLiteral("\\foltains\\dati.dat");
 const QString kSorvel = QStringLiteral("\\ordini\\ordine.txt");
-const QString kLead = QStringLiteral("Articolo non Trovato !!!!!!!  ->>");
 
 // A DL764 line: 15 characters never read, then the text from column 16 ("_" stands for any character).
 QString dl(const QString &fromColumn16)
@@ -37,33 +36,7 @@ protected:
         addArticleRow({{"codart", 888}, {"desart", "RISO"}, {"umart", "PZ"}, {"imbart", 1}, {"przart", 3}, {"ivart", 4}});
         addEan(QStringLiteral("0000080012345"), 888);
         addEan(QStringLiteral("8005555000001"), 5555);    // an internal code's EAN whose article is missing
-        printer->setFontName(QStringLiteral("tahoma"));
-        printer->setFontSize(9);
-    }
-    QStringList printed() const
-    {
-        QStringList texts;
-        for (const auto &t : printer->texts()) {
-            EXPECT_EQ(t.font.name, QStringLiteral("tahoma"));
-            EXPECT_EQ(t.font.size, 9);
-            texts << t.text;
-        }
-        return texts;
-    }
-    struct Written {
-        int article;
-        double quantity;
-        const char *ean;
-    };
-    void expectLines(const QVector<Written> &lines)
-    {
-        ASSERT_EQ(lineCount(2024, 1), lines.size());
-        for (int i = 0; i < lines.size(); ++i) {
-            SCOPED_TRACE(i + 1);
-            EXPECT_EQ(lineNumber(1, i + 1, "articoli"), lines.at(i).article);
-            EXPECT_EQ(lineNumber(1, i + 1, "quantita"), lines.at(i).quantity);
-            EXPECT_EQ(lineText(1, i + 1, "eanrig"), QLatin1String(lines.at(i).ean));
-        }
+        leaveShopFont(9);
     }
 };
 
@@ -85,7 +58,7 @@ TEST_F(BarReaders, Dl764FindsCodeAndQuantityByTheBarsAndLooksUpTheSearchCode)
     });
     const RunResult r = run(dl764Profile(), request(kDl764));
     ASSERT_EQ(r.status, RunResult::Status::Done) << r.error.toStdString();
-    expectLines({{123456, 3, "8001234567897"},
+    expectLines(1, {{123456, 3, "8001234567897"},
                  {1234, 12, "8000000012343"},
                  {777, 7, "80012345     "},
                  {1234, 5, "8000000012343"},
@@ -96,7 +69,7 @@ TEST_F(BarReaders, Dl764FindsCodeAndQuantityByTheBarsAndLooksUpTheSearchCode)
                  {123456, -2, "8001234567897"}});
     EXPECT_EQ(lineNumber(1, 9, "totrig"), -30);
     EXPECT_EQ(lineField(2024, 1, 1, "bdator").toDate(), QDate(2024, 3, 15));
-    EXPECT_EQ(printed(), (QStringList{kLead + "8005555000001", kLead + "8009999999991", kLead}));
+    EXPECT_EQ(printedTexts(9), (QStringList{kLead + "8005555000001", kLead + "8009999999991", kLead}));
     EXPECT_FALSE(readingsExist(kDl764));
 }
 
@@ -127,7 +100,7 @@ TEST_F(BarReaders, SorvelCutsFixedColumnsAndMakesEveryQuantityAtLeastOnePackage)
     });
     const RunResult r = run(sorvelProfile(), request(kSorvel));
     ASSERT_EQ(r.status, RunResult::Status::Done) << r.error.toStdString();
-    expectLines({{1234, 12, "8000000012343"},
+    expectLines(1, {{1234, 12, "8000000012343"},
                  {888, 1.5, "0000080012345"},
                  {1234, 1, "8000000012343"},
                  {123456, 1, "8001234567897"},
@@ -136,7 +109,7 @@ TEST_F(BarReaders, SorvelCutsFixedColumnsAndMakesEveryQuantityAtLeastOnePackage)
                  {123456, -3, "8001234567897"},
                  {123456, 1, "8001234567897"}});
     EXPECT_EQ(lineNumber(1, 3, "Colli"), 4);
-    EXPECT_EQ(printed(), (QStringList{kLead + QString(13, u' ')}));
+    EXPECT_EQ(printedTexts(9), (QStringList{kLead + QString(13, u' ')}));
     EXPECT_FALSE(readingsExist(kSorvel));
 }
 

@@ -98,6 +98,42 @@ TEST_F(ReaderWindowTest, OpensWithTheProposedOrder)
     EXPECT_TRUE(readingsExist(kFile));
 }
 
+TEST_F(ReaderWindowTest, TheSharedWindowAndTelxonsCloseOnEscAndModificaOrdineOpensTheEditorOnTheOrderBefore)
+{
+    addHeader(2024, 3);
+    writeReadings(kFile, {pdtLine(QStringLiteral("8001234567897"), QStringLiteral("1"))});
+    mod().perfil.cartel = QStringLiteral("\\Brex\\");
+    const QString telxonFile = QStringLiteral("\\Brex\\00123.DAT"); // store code 1234 in three characters
+    writeReadings(telxonFile, {QStringLiteral("80012345678970001")});
+    for (const char *window : {"trxpdt3100", "Trxtelex"}) {
+        SCOPED_TRACE(window);
+        QWidget *w = openReader(QLatin1String(window));
+        ASSERT_NE(w, nullptr);
+        orders::test::pressKey(w, Qt::Key_Escape);
+        settle();
+        EXPECT_FALSE(platform::windows().isOpen(QLatin1String(window)));
+
+        // "Modifica Ordine" is hidden at load; what it would do is the readers' own.
+        w = openReader(QLatin1String(window));
+        ASSERT_NE(w, nullptr);
+        child<QLineEdit>(w, "datorw")->setText(QStringLiteral("14/03/2024"));
+        child<QPushButton>(w, "Command5")->click();
+        settle();
+        EXPECT_FALSE(platform::windows().isOpen(QLatin1String(window)));
+        EXPECT_TRUE(platform::windows().isOpen(QStringLiteral("ord02")));
+        const Ordatt &o = mod().ordatt;
+        EXPECT_EQ(o.numsel, 3);
+        EXPECT_EQ(o.annsel, 2024);
+        EXPECT_EQ(o.numatt, 3);
+        EXPECT_EQ(o.datsel.str(), "14/03/2024");
+        platform::windows().close(QStringLiteral("ord02"));
+        settle();
+    }
+    EXPECT_TRUE(readingsExist(kFile));
+    EXPECT_TRUE(readingsExist(telxonFile));
+    EXPECT_TRUE(messages().records().isEmpty()) << messages().texts().join(u'\n').toStdString();
+}
+
 TEST_F(ReaderWindowTest, AMissingFileShowsTheWindowsMessageAndOpensNothing)
 {
     struct Case {

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 #include <memory>
+#include <optional>
 
 #include "core/platform/printer_current.h"
 #include "core/platform/printer_recording.h"
@@ -13,6 +14,11 @@
 namespace brex::readers::test {
 
 using orders::test::kDb;
+
+// The font a test leaves the printer in before a run whose entries print in the printer's current font.
+inline const QString kShopFont = QStringLiteral("tahoma");
+// The text the printed entries of the create-or-append readers begin with.
+inline const QString kLead = QStringLiteral("Articolo non Trovato !!!!!!!  ->>");
 
 // A shop on 15/03/2024 at 10:30 with its store record, an empty main database and a recording printer as the
 // current printer. Readings files are written as the terminals write them: Windows-1252, CR LF.
@@ -94,6 +100,53 @@ protected:
                         .arg(t.font.size)
                         .arg(t.text, t.lineEnd ? QStringLiteral("E") : QString());
         return runs;
+    }
+
+    // The texts printed, each checked to be in the font the printer was left in by the test (kShopFont) at that
+    // size: the readers that print in the printer's current font.
+    QStringList printedTexts(double size) const
+    {
+        QStringList texts;
+        for (const auto &t : printer->texts()) {
+            EXPECT_EQ(t.font.name, kShopFont);
+            EXPECT_EQ(t.font.size, size);
+            texts << t.text;
+        }
+        return texts;
+    }
+    // Leaves the printer in the shop's font at that size, as another program might.
+    void leaveShopFont(double size)
+    {
+        printer->setFontName(kShopFont);
+        printer->setFontSize(size);
+    }
+
+    // The lines an order of 2024 holds, in line order: article, quantity, EAN and, where given, pieces and
+    // amount; every line dated 15/03/2024.
+    struct Written {
+        int article;
+        double quantity;
+        const char *ean;
+        std::optional<double> pieces = std::nullopt;
+        std::optional<double> amount = std::nullopt;
+    };
+    void expectLines(int number, const QVector<Written> &lines)
+    {
+        ASSERT_EQ(lineCount(2024, number), lines.size());
+        for (int i = 0; i < lines.size(); ++i) {
+            SCOPED_TRACE(i + 1);
+            const Written &w = lines.at(i);
+            EXPECT_EQ(lineNumber(number, i + 1, "articoli"), w.article);
+            EXPECT_EQ(lineNumber(number, i + 1, "quantita"), w.quantity);
+            EXPECT_EQ(lineText(number, i + 1, "eanrig"), QLatin1String(w.ean));
+            if (w.pieces) {
+                EXPECT_EQ(lineNumber(number, i + 1, "Colli"), *w.pieces);
+            }
+            if (w.amount) {
+                EXPECT_EQ(lineNumber(number, i + 1, "totrig"), *w.amount);
+            }
+            EXPECT_EQ(lineField(2024, number, i + 1, "bdator").toDate(), QDate(2024, 3, 15));
+        }
     }
 
     // A field of an order line of 2024, as a number or as text.
