@@ -5,6 +5,11 @@
 //   b) through plain prepared statements on one SQLite connection: the same file read, the same two lookups
 //      per reading (EAN map, then article) and the same insert, in one transaction.
 // Both run on copies of one database made from the shipped schema. The goal is (a) within twice (b).
+//
+// Then each kind of lookup the terminals make, on 2,000 readings against the same 50,000 articles, through the
+// engine with a terminal's profile that makes it: keyed (PDT3100: the EAN map's index), contains (Datalogic
+// WCE: the first EAN holding the code's first 12 digits) and the articles' own EAN (Allegro, with codes the
+// EAN map lacks: `ea1art`). The goal is each within twice the keyed one.
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -29,10 +34,23 @@ using brex::bench::openPlain;
 
 constexpr int kArticles = 50000;
 constexpr int kReadings = 30000;
+constexpr int kKindReadings = 2000;
 
 QString eanOf(int i)
 {
     return QStringLiteral("80%1").arg(i, 11, 10, QLatin1Char('0'));
+}
+
+// The article's own EAN (`ea1art`), which the EAN map does not hold.
+QString ownEanOf(int i)
+{
+    return QStringLiteral("81%1").arg(i, 11, 10, QLatin1Char('0'));
+}
+
+// The article each reading names: spread over the whole table.
+int articleOfReading(int i)
+{
+    return (i * 7919) % kArticles;
 }
 
 bool fillArticles(const QString &hostFile)
@@ -46,7 +64,7 @@ bool fillArticles(const QString &hostFile)
                    sqlite3_bind_int64(art, 1, 100000 + i);
                    bindText(art, 2, QStringLiteral("ARTICOLO DI PROVA %1").arg(i));
                    sqlite3_bind_double(art, 3, 1.25 + (i % 100) * 0.0125);
-                   bindText(art, 4, eanOf(i));
+                   bindText(art, 4, ownEanOf(i));
                    bindText(ean, 1, eanOf(i));
                    sqlite3_bind_int64(ean, 2, 100000 + i);
                })
@@ -57,11 +75,13 @@ void writeReadings(const QString &windowsPath)
 {
     QStringList lines;
     for (int i = 0; i < kReadings; ++i)
-        lines << QStringLiteral("RIGA DI TESTA 01 ") + eanOf((i * 7919) % kArticles) + QStringLiteral("000012ZZZZ");
+        lines << QStringLiteral("RIGA DI TESTA 01 ") + eanOf(articleOfReading(i)) + QStringLiteral("000012ZZZZ");
     brex::writeTextLines(brex::platform::hostPathForWrite(windowsPath), lines);
 }
 
-double throughEngine(const QString &dbPath, const QString &readings)
+// One run of the engine with the profile; the seconds it took, or -1 when it failed or wrote another number
+// of lines.
+double throughEngine(const brex::readers::Profile &profile, const QString &dbPath, const QString &readings, int lines)
 {
     brex::readers::RunRequest rq;
     rq.dbPath = dbPath;
@@ -76,13 +96,40 @@ double throughEngine(const QString &dbPath, const QString &readings)
     brex::platform::RecordingPrinter printer;
     QElapsedTimer timer;
     timer.start();
-    const auto r = brex::readers::runReader(brex::readers::pdt3100Profile(), rq, printer);
+    const auto r = brex::readers::runReader(profile, rq, printer);
     const double seconds = timer.nsecsElapsed() / 1e9;
-    if (r.status != brex::readers::RunResult::Status::Done || r.lines != kReadings) {
-        std::fprintf(stderr, "bench_readers: the engine's run failed: %s\n", qPrintable(r.error));
+    if (r.status != brex::readers::RunResult::Status::Done || r.lines != lines) {
+        std::fprintf(stderr, "bench_readers: the %s run failed (%d lines): %s\n", qPrintable(profile.window), r.lines,
+                     qPrintable(r.error));
         return -1;
     }
     return seconds;
+}
+
+// A kind of lookup: the profile that makes it, where its readings file goes, and its line for a reading.
+struct Kind {
+    const char *label;
+    const brex::readers::Profile &profile;
+    QString readings;
+    QString (*line)(int article);
+};
+
+// The best of three runs of 2,000 readings (a fresh readings file each time: a run removes it).
+double bestOfThree(const Kind &kind, const QString &dbPath)
+{
+    QStringList lines;
+    for (int i = 0; i < kKindReadings; ++i)
+        lines << kind.line(articleOfReading(i));
+    double best = -1;
+    for (int run = 0; run < 3; ++run) {
+        brex::writeTextLines(brex::platform::hostPathForWrite(kind.readings), lines);
+        const double seconds = throughEngine(kind.profile, dbPath, kind.readings, kKindReadings);
+        if (seconds < 0)
+            return -1;
+        if (best < 0 || seconds < best)
+            best = seconds;
+    }
+    return best;
 }
 
 double throughPrepared(const QString &hostFile, const QString &readingsHost)
@@ -167,17 +214,19 @@ int main(int argc, char *argv[])
 
     const QString viaEngine = QStringLiteral("C:\\bench\\engine.mdb");
     const QString viaSqlite = QStringLiteral("C:\\bench\\prepared.mdb");
+    const QString viaKinds = QStringLiteral("C:\\bench\\kinds.mdb");
     const QString readings = QStringLiteral("C:\\PDT3100\\dati.txt");
     try {
         const QString first = brex::platform::hostPathForWrite(viaEngine);
         brex::db::createDatabase(first, brex::db::SchemaKind::Main);
-        if (!fillArticles(first) || !QFile::copy(first, brex::platform::hostPathForWrite(viaSqlite))) {
+        if (!fillArticles(first) || !QFile::copy(first, brex::platform::hostPathForWrite(viaSqlite))
+            || !QFile::copy(first, brex::platform::hostPathForWrite(viaKinds))) {
             std::fprintf(stderr, "bench_readers: the articles could not be prepared\n");
             return 1;
         }
         writeReadings(readings);
         const double prepared = throughPrepared(brex::platform::hostPath(viaSqlite), brex::platform::hostPath(readings));
-        const double engine = throughEngine(viaEngine, readings);
+        const double engine = throughEngine(brex::readers::pdt3100Profile(), viaEngine, readings, kReadings);
         if (prepared <= 0 || engine <= 0) {
             std::fprintf(stderr, "bench_readers: a run failed\n");
             return 1;
@@ -186,6 +235,29 @@ int main(int argc, char *argv[])
         std::printf("  reader engine (PDT3100 profile): %8.3f s\n", engine);
         std::printf("  prepared SQLite statements:      %8.3f s\n", prepared);
         std::printf("  ratio:                           %8.2fx (goal: at most 2x)\n", engine / prepared);
+
+        const Kind kinds[] = {
+            {"keyed EAN (PDT3100)", brex::readers::pdt3100Profile(), readings,
+             [](int a) { return QStringLiteral("RIGA DI TESTA 01 ") + eanOf(a) + QStringLiteral("000012ZZZZ"); }},
+            {"contains (Datalogic WCE)", brex::readers::wceProfile(), QStringLiteral("C:\\term\\movim.txt"),
+             [](int a) { return eanOf(a).leftJustified(20, u' ') + QStringLiteral("000012"); }},
+            {"own EAN, ea1art (Allegro)", brex::readers::allegroProfile(), QStringLiteral("C:\\MC3000\\dati\\letture.txt"),
+             [](int a) { return QString(23, u'.') + ownEanOf(a) + QString(7, u' ') + QStringLiteral("000012"); }},
+        };
+        std::printf("%d readings against %d articles by lookup kind, one order each (best of 3 runs)\n",
+                    kKindReadings, kArticles);
+        double keyed = 0;
+        for (const Kind &kind : kinds) {
+            const double seconds = bestOfThree(kind, viaKinds);
+            if (seconds <= 0)
+                return 1;
+            if (keyed == 0) {
+                keyed = seconds;
+                std::printf("  %-27s %8.3f s\n", kind.label, seconds);
+            } else {
+                std::printf("  %-27s %8.3f s  %6.2fx keyed (goal: at most 2x)\n", kind.label, seconds, seconds / keyed);
+            }
+        }
     } catch (const brex::db::DbError &e) {
         std::fprintf(stderr, "bench_readers: %s\n", e.what());
         return 1;

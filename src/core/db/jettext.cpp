@@ -8,6 +8,13 @@
 
 namespace brex::db::detail {
 
+char32_t foldCase(char32_t c)
+{
+    if (c < 0x80)
+        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
+    return QChar::toCaseFolded(c);
+}
+
 namespace {
 
 // Case folding keeps the accent; the base is the folded letter without it.
@@ -15,13 +22,6 @@ struct Weights {
     char32_t folded;
     char32_t base;
 };
-
-char32_t foldCase(char32_t c)
-{
-    if (c < 0x80)
-        return (c >= 'A' && c <= 'Z') ? c + 32 : c;
-    return QChar::toCaseFolded(c);
-}
 
 Weights computeWeights(char32_t c)
 {

@@ -23,6 +23,10 @@ bool likeMatch(const QString &pattern, const QString &text);
 // 15 digits with a decimal comma ("2,5").
 QString realText(double d);
 
+// One character as the comparison and the like see it: a letter folded without regard to case, its accent
+// kept; every other character as it is.
+char32_t foldCase(char32_t c);
+
 std::u32string toUtf32(std::string_view utf8);
 std::u32string toUtf32(const QString &text);
 

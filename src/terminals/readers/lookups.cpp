@@ -118,7 +118,8 @@ Lookup standardChain(Tables &tables, const Reading &reading, bool elevenDigits, 
 // ---- Tables ------------------------------------------------------------------------------------------------
 
 Tables::Tables(const std::shared_ptr<db::Database> &database)
-    : m_dbPath(database->windowsPath()),
+    : m_database(database),
+      m_dbPath(database->windowsPath()),
       m_eans(database, QStringLiteral("codean"), QStringLiteral("keyean"), {QStringLiteral("codare")}),
       m_byCode(database, QStringLiteral("codean"), QStringLiteral("codare"), {QStringLiteral("eanare")}),
       m_articles(database, QStringLiteral("articolo"), QStringLiteral("primary"),
@@ -143,24 +144,22 @@ std::optional<QString> Tables::eanOfArticle(qint64 code)
 
 std::optional<qint64> Tables::articleOfOwnEan(const QString &ean)
 {
-    // First by rowid, so a run always picks the same of two articles sharing an EAN.
-    const db::DataSource rows = db::openSource(
-        m_dbPath, QStringLiteral("SELECT [codart] FROM articolo where ea1art = ") + db::sqlText(ean)
-                      + QStringLiteral(" ORDER BY rowid"));
-    if (rows.recordCount() == 0)
+    if (!m_ownEans)
+        m_ownEans = std::make_unique<db::EqualsIndex>(m_database, QStringLiteral("articolo"), QStringLiteral("ea1art"),
+                                                      QStringLiteral("codart"));
+    // The first by rowid, so a run always picks the same of two articles sharing an EAN.
+    const std::optional<db::Value> code = m_ownEans->firstEqual(ean);
+    if (!code)
         return std::nullopt;
-    return rows.value(0, 0).toLongLong();
+    return code->toLongLong();
 }
 
 std::optional<QString> Tables::eanContaining(const QString &part)
 {
-    // First by rowid, so a run always takes the same of several EANs containing the code.
-    const db::DataSource rows = db::openSource(
-        m_dbPath, QStringLiteral("SELECT [eanare] FROM codean where eanare like '*") + db::sqlLikePattern(part)
-                      + QStringLiteral("*' ORDER BY rowid"));
-    if (rows.recordCount() == 0)
-        return std::nullopt;
-    return rows.value(0, 0).toString();
+    if (!m_eanParts)
+        m_eanParts = std::make_unique<db::ContainsIndex>(m_database, QStringLiteral("codean"), QStringLiteral("eanare"));
+    // The first by rowid, so a run always takes the same of several EANs containing the code.
+    return m_eanParts->firstContaining(part);
 }
 
 void Tables::openStoreProgram(const QString &windowsPath)

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "core/db/bulk.h"
+#include "core/db/text_index.h"
 #include "core/values/currency.h"
 #include "terminals/readers/records.h"
 
@@ -42,12 +43,12 @@ public:
     std::optional<qint64> articleOfEan(const QString &ean);
     // `eanare` of the first `codean` row of that article (index codare).
     std::optional<QString> eanOfArticle(qint64 code);
-    // `codart` of the first article whose own EAN (`ea1art`) is that code (no index: the table is read).
+    // `codart` of the first article whose own EAN (`ea1art`) is that code.
     std::optional<qint64> articleOfOwnEan(const QString &ean);
     // The article (index primary); nothing for a code that cannot be an article's (0, negative, beyond 32 bits).
     std::optional<Article> article(qint64 code);
     // `eanare` of the first `codean` row whose EAN contains the text, matched literally (a quote, "*", "?",
-    // "#" or "[" is an ordinary character).
+    // "#" or "[" is an ordinary character) and as the engine's like matches it.
     std::optional<QString> eanContaining(const QString &part);
 
     // The store program's database, read for descriptions only: absent, or one that cannot be read, gives
@@ -60,10 +61,16 @@ public:
     Currency promotionPrice(const QString &ean, const QDate &day);
 
 private:
+    std::shared_ptr<db::Database> m_database;
     QString m_dbPath;
     db::BulkLookup m_eans;     // codean by keyean
     db::BulkLookup m_byCode;   // codean by codare
     db::BulkLookup m_articles; // articolo by primary
+    // Neither column has an index to search by, so each is read once, at the run's first search of it (a run
+    // writes no article and no EAN row, so they hold for the whole run): a statement per reading would read
+    // the whole table for every reading.
+    std::unique_ptr<db::EqualsIndex> m_ownEans;    // articolo.ea1art -> codart
+    std::unique_ptr<db::ContainsIndex> m_eanParts; // codean.eanare
     std::shared_ptr<db::Database> m_store;
     std::unique_ptr<db::BulkLookup> m_storeEans; // the store program's codean by keyean
 };

@@ -1,0 +1,100 @@
+#include "core/db/datasource.h"
+#include "core/db/open_source.h"
+#include "core/db/sqlquote.h"
+#include "core/db/text_index.h"
+#include "dbtest.h"
+
+namespace brex::test {
+namespace {
+
+// The in-memory searches against the statements they stand for, on the same rows: rowids out of the order of
+// insertion, Null and empty texts, wildcard and SQL characters, letters of both cases, accents, blanks.
+class TextIndexTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        path = makeDatabase(shopSchema());
+        database = db::Database::open(path);
+    }
+    void TearDown() override
+    {
+        database.reset();
+        DbTest::TearDown();
+    }
+    QString path;
+    std::shared_ptr<db::Database> database;
+};
+
+TEST_F(TextIndexTest, ContainsFindsTheRowTheLikeStatementFindsFirst)
+{
+    rawExec(database, "INSERT INTO codean (rowid, eanare) VALUES "
+                      "(10, '8001234567897'), (5, '8005555555557'), (7, '8015555555556'), (3, NULL), "
+                      "(20, 'AB*CD?EF#GH['), (21, 'x%y_z]w'), (22, 'Caffè Ü'), (23, 'l''olio  '), (24, ''), "
+                      "(25, '  12'), (2, '5555'), (30, 'XY[Z]'), (31, 'a!b-c')");
+    db::ContainsIndex index(database, QStringLiteral("codean"), QStringLiteral("eanare"));
+    const QString parts[] = {
+        QStringLiteral("555"),     QStringLiteral("5"),        QStringLiteral("55"),     QStringLiteral("5555555"),
+        QStringLiteral("8001234567897"), QStringLiteral("800123456789"), QStringLiteral("8001234567897X"),
+        QStringLiteral("*"),       QStringLiteral("?"),        QStringLiteral("#"),      QStringLiteral("["),
+        QStringLiteral("%"),       QStringLiteral("_"),        QStringLiteral("]"),      QStringLiteral("B*C"),
+        QStringLiteral("D?E"),     QStringLiteral("F#G"),      QStringLiteral("H["),     QStringLiteral("x%y"),
+        QStringLiteral("y_z"),     QStringLiteral("z]w"),      QStringLiteral("[Z]"),    QStringLiteral("[z"),
+        QStringLiteral("!b-"),     QStringLiteral("[!a]"),     QStringLiteral("CAFFÈ"),  QStringLiteral("caffe"),
+        QStringLiteral("ü"),       QStringLiteral("è Ü"),      QStringLiteral("L'OLIO"), QStringLiteral("olio  "),
+        QStringLiteral("olio   "), QStringLiteral("'"),        QStringLiteral(" "),      QStringLiteral("  1"),
+        QString(),                 QStringLiteral("12"),       QStringLiteral("9999"),   QStringLiteral("5") + QChar(0) + QStringLiteral("5"),
+        QStringLiteral("ab*"),     QStringLiteral("a*b"),      QStringLiteral("8?0"),
+    };
+    for (const QString &part : parts) {
+        SCOPED_TRACE(part.toStdString());
+        const db::DataSource rows = db::openSource(
+            path, QStringLiteral("SELECT [eanare] FROM codean where eanare like '*") + db::sqlLikePattern(part)
+                      + QStringLiteral("*' ORDER BY rowid"));
+        const std::optional<QString> found = index.firstContaining(part);
+        ASSERT_EQ(found.has_value(), rows.recordCount() > 0);
+        if (found) {
+            EXPECT_EQ(*found, rows.value(0, 0).toString());
+        }
+    }
+    // The cases that matter most, spelled out: the first by rowid of several, and the wildcards as themselves.
+    EXPECT_EQ(index.firstContaining(QStringLiteral("555")), QStringLiteral("5555"));
+    EXPECT_EQ(index.firstContaining(QStringLiteral("5555555")), QStringLiteral("8005555555557"));
+    EXPECT_EQ(index.firstContaining(QStringLiteral("*")), QStringLiteral("AB*CD?EF#GH["));
+    EXPECT_EQ(index.firstContaining(QStringLiteral("8?0")), std::nullopt);
+    EXPECT_EQ(index.firstContaining(QStringLiteral("ü")), QStringLiteral("Caffè Ü"));
+    EXPECT_EQ(index.firstContaining(QStringLiteral("caffe")), std::nullopt);
+    EXPECT_EQ(index.firstContaining(QString()), QStringLiteral("5555"));
+}
+
+TEST_F(TextIndexTest, EqualsFindsTheRowTheComparisonFindsFirst)
+{
+    rawExec(database, "INSERT INTO articolo (rowid, ea1art, codart) VALUES "
+                      "(10, '8001234567897', 1), (4, '8001234567897  ', 2), (11, 'Caffè', 3), (12, 'CAFFÈ', 4), "
+                      "(13, 'caffe', 5), (14, NULL, 6), (15, '', 7), (16, 'X1', NULL), (17, ' A', 8)");
+    db::EqualsIndex index(database, QStringLiteral("articolo"), QStringLiteral("ea1art"), QStringLiteral("codart"));
+    const QString keys[] = {QStringLiteral("8001234567897"), QStringLiteral("8001234567897   "),
+                            QStringLiteral(" 8001234567897"), QStringLiteral("caffè"),
+                            QStringLiteral("CAFFE"),         QString(),
+                            QStringLiteral(" "),             QStringLiteral("x1"),
+                            QStringLiteral("a"),             QStringLiteral(" a "),
+                            QStringLiteral("nessuno")};
+    for (const QString &key : keys) {
+        SCOPED_TRACE(key.toStdString());
+        const db::DataSource rows = db::openSource(
+            path, QStringLiteral("SELECT [codart] FROM articolo where ea1art = ") + db::sqlText(key)
+                      + QStringLiteral(" ORDER BY rowid"));
+        const std::optional<db::Value> found = index.firstEqual(key);
+        ASSERT_EQ(found.has_value(), rows.recordCount() > 0);
+        if (found) {
+            EXPECT_EQ(db::isNull(*found), db::isNull(rows.value(0, 0)));
+            EXPECT_EQ(found->toLongLong(), rows.value(0, 0).toLongLong());
+        }
+    }
+    EXPECT_EQ(index.firstEqual(QStringLiteral("8001234567897"))->toLongLong(), 2);
+    EXPECT_EQ(index.firstEqual(QStringLiteral("caffè"))->toLongLong(), 3);
+    EXPECT_EQ(index.firstEqual(QStringLiteral("caffe"))->toLongLong(), 5);
+}
+
+} // namespace
+} // namespace brex::test
