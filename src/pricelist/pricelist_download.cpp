@@ -47,9 +47,13 @@ bool extractExpected(const DownloadRequest &r, const QString &archive, const QSt
     for (const QString &name : QDir(scratch.path()).entryList(QDir::Files))
         if (name.compare(member, Qt::CaseInsensitive) == 0)
             found = name;
+    // A refused or failed extraction leaves nothing, whatever the archive holds: its reason is the one to give.
+    if (!result.ok) {
+        *error = QStringLiteral("L'archivio %1 non si può estrarre: %2").arg(archive, result.error);
+        return false;
+    }
     if (found.isEmpty()) {
-        *error = QStringLiteral("L'archivio %1 non contiene il file %2%3")
-                     .arg(archive, member, result.error.isEmpty() ? QString() : QStringLiteral(": ") + result.error);
+        *error = QStringLiteral("L'archivio %1 non contiene il file %2").arg(archive, member);
         return false;
     }
     // The old file under any letter case goes first, so the install folder keeps one of them.

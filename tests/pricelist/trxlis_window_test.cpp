@@ -15,6 +15,7 @@
 
 #include "core/db/database.h"
 #include "core/db/open_source.h"
+#include "core/platform/archive.h"
 #include "core/platform/window_registry.h"
 #include "core/state/modulo1.h"
 #include "core/values/textfile.h"
@@ -291,6 +292,20 @@ TEST_F(TrxLisTest, RarModeExtractsOnlyTheExpectedList)
     ASSERT_EQ(messages().texts().size(), 1);
     EXPECT_TRUE(messages().texts()[0].contains(u"liBrex.rar")) << messages().texts()[0].toStdString();
     EXPECT_EQ(articles(), before);
+    expectFinished(w);
+    w->close();
+
+    // An archive whose list would not fit the disk: its reason is shown, nothing is extracted, no import.
+    brex::test::writeServerFile(*m_maker, QStringLiteral("web/liBrex.rar"), rar({{QStringLiteral("liBrex.txt"), priceList(7000, 2)}}));
+    platform::setFreeDiskSpaceForTests([](const QString &) { return qint64(1024); });
+    messages().clear();
+    w = open();
+    button(w, "Cmd_ric")->click();
+    ASSERT_EQ(messages().texts().size(), 1);
+    EXPECT_TRUE(messages().texts()[0].contains(u"L'archivio liBrex.rar non si può estrarre: Spazio insufficiente sul disco"))
+        << messages().texts()[0].toStdString();
+    EXPECT_EQ(articles(), before);
+    EXPECT_TRUE(QDir(hostPath(QStringLiteral("c/Brex"))).entryList({QStringLiteral(".*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
     expectFinished(w);
 }
 
