@@ -38,7 +38,7 @@ QString tralisText(const QString &line, TralisField f) { return field(line, f); 
 std::optional<TralisLine> readTralis(const QString &line)
 {
     double code = 0;
-    if (!parseItalianNumber(field(line, TralisField::Code), &code))
+    if (!parseGroupedItalianNumber(field(line, TralisField::Code), &code))
         return std::nullopt;
     const qint64 whole = roundHalfEven(code);
     if (whole < std::numeric_limits<qint32>::min() || whole > std::numeric_limits<qint32>::max())
@@ -57,7 +57,7 @@ std::optional<TralisLine> readTralis(const QString &line)
     l.listEnd = field(line, TralisField::ListEnd);
     l.type = field(line, TralisField::Type);
     double pub = 0;
-    if (parseItalianNumber(field(line, TralisField::PublicPrice), &pub))
+    if (parseGroupedItalianNumber(field(line, TralisField::PublicPrice), &pub))
         l.publicPrice = float(pub / 100.0);
     return l;
 }

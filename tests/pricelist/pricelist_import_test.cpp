@@ -1,5 +1,6 @@
 #include <QDir>
 #include <QFile>
+#include <optional>
 
 #include "core/db/database.h"
 #include "core/db/open_source.h"
@@ -188,6 +189,43 @@ TEST(TralisTest, LinesWithoutCodeAndShortLines)
     EXPECT_EQ(l->listEnd, QString(10, u' '));
     EXPECT_EQ(l->type, u" ");
     EXPECT_EQ(l->publicPrice, 0.f);
+}
+
+// The code and the public price are written in the program's Italian format: a point groups thousands, a
+// comma separates decimals. Any other text in the code field makes the line no article line.
+TEST(TralisTest, CodeAndPublicPriceReadWithThousandsPoints)
+{
+    struct Case {
+        const char *code;
+        std::optional<qint32> article;
+    } codes[] = {
+        {"12.345   ", 12345},     {"  1.234  ", 1234},  {"9.999    ", 9999},  {"   100001", 100001},
+        {"123.456.7", std::nullopt}, // the last group is short: no thousands grouping
+        {"12.5     ", std::nullopt},  {"1.23     ", std::nullopt},
+        {"12,5     ", 12},        {"13,5     ", 14},    // a decimal comma rounds, halves to even
+        {"100 001  ", std::nullopt},  {"         ", std::nullopt},
+    };
+    for (const Case &c : codes) {
+        Item i;
+        i.code = QString::fromLatin1(c.code);
+        const auto l = readTralis(lineOf(i));
+        ASSERT_EQ(l.has_value(), c.article.has_value()) << c.code;
+        if (l) {
+            EXPECT_EQ(l->code, *c.article) << c.code;
+        }
+    }
+
+    struct Price {
+        const char *field;
+        float value;
+    } prices[] = {{"  1.250", 12.5f}, {"1.250,5", 12.505f}, {"    199", 1.99f}, {"   12,5", 0.125f}};
+    for (const Price &p : prices) {
+        Item i;
+        i.publicPrice = QString::fromLatin1(p.field);
+        const auto l = readTralis(lineOf(i));
+        ASSERT_TRUE(l) << p.field;
+        EXPECT_FLOAT_EQ(l->publicPrice, p.value) << p.field;
+    }
 }
 
 TEST(TralisTest, PriceChangeKeepsTheWholePercentWithItsSign)

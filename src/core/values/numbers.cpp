@@ -232,7 +232,14 @@ QString formatNumber(double value, const QString &mask)
     return out;
 }
 
-bool splitNumberText(const QString &text, bool *negative, QString *wholeDigits, QString *fractionDigits)
+namespace {
+
+// How a lone point without a comma reads: as the decimal point ("12.5") or as a thousands separator
+// ("12.345", the program's own format).
+enum class LonePoint { Decimal, Thousands };
+
+bool splitNumber(const QString &text, LonePoint lonePoint, bool *negative, QString *wholeDigits,
+                 QString *fractionDigits)
 {
     QString t = text.trimmed();
     if (t.isEmpty())
@@ -253,7 +260,7 @@ bool splitNumberText(const QString &text, bool *negative, QString *wholeDigits, 
         frac = t.mid(comma + 1);
         if (frac.contains(QLatin1Char('.')))
             return false;
-    } else if (t.count(QLatin1Char('.')) == 1) {
+    } else if (lonePoint == LonePoint::Decimal && t.count(QLatin1Char('.')) == 1) {
         const qsizetype p = t.indexOf(QLatin1Char('.'));
         whole = t.left(p);
         frac = t.mid(p + 1);
@@ -284,11 +291,11 @@ bool splitNumberText(const QString &text, bool *negative, QString *wholeDigits, 
     return true;
 }
 
-bool parseItalianNumber(const QString &text, double *out)
+bool numberOf(const QString &text, LonePoint lonePoint, double *out)
 {
     bool negative = false;
     QString whole, frac;
-    if (!splitNumberText(text, &negative, &whole, &frac))
+    if (!splitNumber(text, lonePoint, &negative, &whole, &frac))
         return false;
     const QString plain = whole + (frac.isEmpty() ? QString() : QLatin1Char('.') + frac);
     bool ok = false;
@@ -297,6 +304,20 @@ bool parseItalianNumber(const QString &text, double *out)
         return false;
     *out = negative ? -v : v;
     return true;
+}
+
+} // namespace
+
+bool splitNumberText(const QString &text, bool *negative, QString *wholeDigits, QString *fractionDigits)
+{
+    return splitNumber(text, LonePoint::Decimal, negative, wholeDigits, fractionDigits);
+}
+
+bool parseItalianNumber(const QString &text, double *out) { return numberOf(text, LonePoint::Decimal, out); }
+
+bool parseGroupedItalianNumber(const QString &text, double *out)
+{
+    return numberOf(text, LonePoint::Thousands, out);
 }
 
 QString padNumber(qint64 value, int width)

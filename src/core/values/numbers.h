@@ -42,6 +42,13 @@ QString formatNumber(double value, const QString &mask);
 // Blanks around the number are allowed; anything else makes it false and leaves *out unchanged.
 bool parseItalianNumber(const QString &text, double *out);
 
+// Reads a number written in the program's own Italian format, where a point always groups thousands and
+// only "," separates decimals: "12.345" is 12345, "9.999" is 9999, "1.234,5" is 1234.5. A point that does not
+// stand between groups of three digits ("12.5", "1.23") makes it false. Blanks around the number are allowed.
+// Fields of the group's files that the old program read in the machine's number format (the Italian one)
+// are read this way, so a code with a thousands point is that code and never another one.
+bool parseGroupedItalianNumber(const QString &text, double *out);
+
 // The parts of a number text read as parseItalianNumber reads it: sign, whole digits ("0" when none) and
 // decimal digits (possibly empty), without separators. For exact conversions (currency).
 bool splitNumberText(const QString &text, bool *negative, QString *wholeDigits, QString *fractionDigits);

@@ -118,6 +118,24 @@ TEST(Numbers, ItalianNumberTextsAreReadAndJunkRefused)
     }
 }
 
+TEST(Numbers, GroupedItalianNumbersTakeEveryPointAsThousands)
+{
+    struct Case {
+        const char *text;
+        bool ok;
+        double value;
+    } cases[] = {
+        {"12.345", true, 12345}, {" 1.234 ", true, 1234}, {"9.999", true, 9999}, {"1.234,5", true, 1234.5},
+        {"-1.000", true, -1000}, {"42", true, 42},         {"12,5", true, 12.5},  {"12.5", false, 0},
+        {"1.23", false, 0},      {".123", false, 0},       {"1.234.56", false, 0}, {"", false, 0},
+    };
+    for (const Case &c : cases) {
+        double v = -99;
+        EXPECT_EQ(parseGroupedItalianNumber(QString::fromUtf8(c.text), &v), c.ok) << c.text;
+        EXPECT_DOUBLE_EQ(v, c.ok ? c.value : -99) << c.text;
+    }
+}
+
 TEST(Numbers, ZeroPaddedNumbers)
 {
     EXPECT_EQ(padNumber(12, 6), QStringLiteral("000012"));
