@@ -57,19 +57,10 @@ void stop(const InvoiceRun &r, const QString &message)
     r.exitUsable();
 }
 
-// The group's server, in its folder when the settings name one: a folder that cannot be reached counts as a
-// failed connection, so nothing is ever deleted in another folder.
+// The group's server, in the folder the settings name (the login folder when none).
 bool connectGroup(platform::Ftp &ftp)
 {
-    const platform::FtpServerSettings server = platform::loadFtpServer(QStringLiteral("group"));
-    ftp.apply(server);
-    if (ftp.connect() != 1)
-        return false;
-    if (!server.folder.isEmpty() && ftp.changeRemoteDir(server.folder) != 1) {
-        ftp.disconnect();
-        return false;
-    }
-    return true;
+    return ftp.connectInFolder(platform::loadFtpServer(QStringLiteral("group"))) == 1;
 }
 
 // A name from the server's listing that can be saved in the install folder as it is.

@@ -35,9 +35,9 @@ Trxvar::~Trxvar() = default;
 void Trxvar::via_ftp()
 {
     core::WaitCursor wait;
-    // The group's server and account come from the settings file; the program holds no password.
-    m_ftp.apply(platform::loadFtpServer(QStringLiteral("group")));
-    if (m_ftp.connect() != 1) {
+    // The group's server, account and folder come from the settings file; the program holds no password.
+    // The orders are listed in the folder the invoices are fetched from (the login folder when none is set).
+    if (m_ftp.connectInFolder(platform::loadFtpServer(QStringLiteral("group"))) != 1) {
         platform::msgBox(QStringLiteral("Collegamento non riuscito,riprovare .... "), platform::MsgIcon::Critical);
         return;
     }

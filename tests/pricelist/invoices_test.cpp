@@ -470,6 +470,39 @@ TEST_F(InvoiceDownloadTest, RefusedConnections)
     EXPECT_EQ(serverFiles(), sorted(kShopNames + kOthers));
 }
 
+TEST_F(InvoiceDownloadTest, TheShopsFilesAreTakenFromTheFolderTheSettingsName)
+{
+    startServer();
+    const QString folder = QStringLiteral("gruppo/ordini");
+    brex::test::writeServerFile(
+        *m_server, folder + QStringLiteral("/000809_01.zip"),
+        zip({{QStringLiteral("ibbe0001.000809"),
+              fileOf({invoice(QStringLiteral("00011"), QStringLiteral("000001"), QStringLiteral("UNO"))})}}));
+    brex::test::writeServerFile(*m_server, QStringLiteral("000809_05.zip"), "nella cartella di login");
+    brex::test::configureFtpProfile(QStringLiteral("group"), m_server->port(), QStringLiteral("ordini"), kPassword,
+                                    folder);
+
+    TrxLis *w = openTrxLis();
+    w->scarico_fatture();
+    EXPECT_EQ(m_statuses, statuses({kInvoiceConnecting, kStatusConnected, kInvoiceDownloading, kStatusReceived,
+                                    kInvoiceDone}));
+    EXPECT_EQ(mod().nomfat, QStringList{QStringLiteral("000809_01.zip")});
+    EXPECT_EQ(records(QStringLiteral("F00011.txt")).size(), 1);
+    // Deleted in the folder; the login folder's file is left alone.
+    EXPECT_TRUE(QDir(m_server->home() + QLatin1Char('/') + folder).entryList(QDir::Files).isEmpty());
+    EXPECT_EQ(serverFiles(), QStringList{QStringLiteral("000809_05.zip")});
+
+    // A folder that cannot be entered is a failed connection: nothing fetched from anywhere else.
+    m_statuses.clear();
+    mod().nomfat.clear();
+    brex::test::configureFtpProfile(QStringLiteral("group"), m_server->port(), QStringLiteral("ordini"), kPassword,
+                                    QStringLiteral("gruppo/mancante"));
+    w->scarico_fatture();
+    EXPECT_EQ(m_statuses, statuses({kInvoiceConnecting, kInvoiceConnectFailed}));
+    EXPECT_TRUE(mod().nomfat.isEmpty());
+    EXPECT_EQ(serverFiles(), QStringList{QStringLiteral("000809_05.zip")});
+}
+
 TEST_F(InvoiceDownloadTest, RefusedDeletionStopsThere)
 {
     startServer([](brex::test::FtpServer &s) { s.refuseDeletion(2); });

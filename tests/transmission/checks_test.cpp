@@ -116,6 +116,41 @@ TEST_F(TrxvarTest, TheStoresReceivedOrdersAreListedInTheServersOrder)
     EXPECT_FALSE(platform::windows().isOpen(QStringLiteral("Trxvar")));
 }
 
+TEST_F(TrxvarTest, TheOrdersAreListedInTheFolderTheSettingsName)
+{
+    ASSERT_TRUE(startServer());
+    mod().parneg.codpdv = 123;
+    brex::test::writeServerFile(*m_server, QStringLiteral("000000000123202403010800.ord"), "nella cartella di login");
+    brex::test::writeServerFile(*m_server, QStringLiteral("gruppo/ordini/000000000123202403150941.ord"), "ordine");
+    const QString inFolder = QStringLiteral("Ordine Codice Cliente 000123   <RICEVUTO> il 20240315  alle ore 0941");
+    const QString atLogin = QStringLiteral("Ordine Codice Cliente 000123   <RICEVUTO> il 20240301  alle ore 0800");
+
+    struct Case {
+        QString folder;
+        QStringList shown;
+    } cases[] = {
+        {QStringLiteral("gruppo/ordini"), {inFolder}},
+        {QString(), {atLogin}}, // no folder: the login folder
+        {QStringLiteral("gruppo/mancante"), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        messages().clear();
+        brex::test::configureFtpProfile(QStringLiteral("group"), m_server->port(), kUser, kPassword, c.folder);
+        Trxvar *w = open();
+        EXPECT_EQ(shown(w), c.shown);
+        if (c.shown.isEmpty()) {
+            // A folder that cannot be entered is a failed connection: nothing from any other folder.
+            EXPECT_EQ(messages().texts(), QStringList{QStringLiteral("Collegamento non riuscito,riprovare .... ")});
+            EXPECT_FALSE(w->ftp().isConnected());
+        } else {
+            EXPECT_TRUE(messages().records().isEmpty());
+        }
+        w->close();
+        settle();
+    }
+}
+
 TEST_F(TrxvarTest, AFailedConnectionSaysSoAndListsNothing)
 {
     ASSERT_TRUE(startServer());

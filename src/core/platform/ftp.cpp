@@ -326,6 +326,20 @@ int Ftp::connect()
     return 1;
 }
 
+int Ftp::connectInFolder(const FtpServerSettings &server)
+{
+    apply(server);
+    if (connect() != 1)
+        return 0;
+    if (!server.folder.isEmpty() && changeRemoteDir(server.folder) != 1) {
+        const QString why = m_lastError;
+        disconnect();
+        m_lastError = why;
+        return 0;
+    }
+    return 1;
+}
+
 void Ftp::disconnect()
 {
     // Dropping the handle sends QUIT and closes the connection.

@@ -64,6 +64,11 @@ public:
 
     // Logs in (a wrong password fails here). 1 = connected, 0 = not.
     int connect();
+    // Applies a server profile, logs in and changes into the profile's folder when it names one; with the
+    // folder empty the session stays in the login folder. Every caller of one server thus looks at the same
+    // place. A folder that cannot be entered ends the session and counts as a failed connection, so nothing
+    // is listed, fetched or deleted anywhere else. 1 = connected there, 0 = not (lastErrorText() says why).
+    int connectInFolder(const FtpServerSettings &server);
     bool isConnected() const { return m_connected; }
     // "sub/dir" is taken from the current remote folder, "/dir" from the server's root, ".." goes up.
     // 1 = the folder exists and is now current, 0 = not (the current folder stays).
