@@ -44,7 +44,12 @@ void TrxArt::keyPressEvent(QKeyEvent *event)
 bool TrxArt::load()
 {
     // Nothing in the program names the cooperative's file: where it lands is the shop's setting.
-    m_inputFile = platform::settingText(coopArticleFileKey()).trimmed();
+    QString problem;
+    m_inputFile = platform::settingPath(coopArticleFileKey(), &problem);
+    if (!problem.isEmpty()) {
+        platform::msgBox(problem, platform::MsgIcon::Exclamation);
+        return false;
+    }
     if (m_inputFile.isEmpty()) {
         platform::msgBox(QStringLiteral("Il file delle variazioni articoli non è indicato: manca la chiave %1 "
                                         "nel file delle impostazioni.")

@@ -20,11 +20,15 @@ QString ord01aSource()
 
 QString externalArticlesDatabase()
 {
-    return platform::settingText(QLatin1String(kExternalArticlesKey)).trimmed();
+    return platform::settingPath(QLatin1String(kExternalArticlesKey));
 }
 
 QString externalArticlesMissingText()
 {
+    QString problem;
+    platform::settingPath(QLatin1String(kExternalArticlesKey), &problem);
+    if (!problem.isEmpty())
+        return problem;
     return QStringLiteral("L'archivio articoli esterno non è configurato: manca la chiave %1 nel file delle "
                           "impostazioni %2.")
         .arg(QLatin1String(kExternalArticlesKey), platform::settingsPath());

@@ -15,8 +15,9 @@ QString ord01aSource();
 // Settings key holding the Windows path of the external article database (table `articoli`): the program has
 // no fixed place for it.
 inline constexpr const char *kExternalArticlesKey = "databases/articoli";
-// Its value; empty when not configured.
+// Its value; empty when not configured or when the value is no path (it holds a control character).
 QString externalArticlesDatabase();
+// Why the value is empty: the key is missing, or it holds no path (the key named either way).
 QString externalArticlesMissingText();
 
 // One row of a picker's list: the code the row puts into the code box and the description the list shows.

@@ -38,7 +38,12 @@ Prt05::~Prt05() = default;
 
 void Prt05::load()
 {
-    const QString path = platform::settingText(variationsFileKey()).trimmed();
+    QString problem;
+    const QString path = platform::settingPath(variationsFileKey(), &problem);
+    if (!problem.isEmpty()) {
+        platform::msgBox(problem, platform::MsgIcon::Exclamation);
+        return;
+    }
     if (path.isEmpty()) {
         platform::msgBox(QStringLiteral("Il file delle variazioni articoli non è indicato: manca la chiave %1 "
                                         "nel file delle impostazioni.")

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <gtest/gtest.h>
@@ -174,6 +175,41 @@ TEST_F(PickersTest, TheStockTakingPickerSaysWhenNoArticleDatabaseIsConfigured)
     code(w)->setText(QStringLiteral("8000000000017"));
     press(w, "OKButton");
     EXPECT_EQ(mod().artsel.codsel2, 8000000000017.0);
+}
+
+// The settings file as a shop writes it by hand, following docs/settings.md: the path with single backslashes
+// reaches the picker; a path spoilt by a control character is named with its key and nothing is opened.
+TEST_F(PickersTest, TheStockTakingPickerTakesTheHandWrittenPathOfTheDocs)
+{
+    struct Case {
+        QByteArray line;
+        bool listed;
+    } cases[] = {
+        {"articoli=C:\\Trav\\articoli.mdb", true},
+        {"articoli=C:\\\\Trav\\\\articoli.mdb", true}, // as earlier versions wrote it
+        {"articoli=C:\\Trav\x07rticoli.mdb", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line.toStdString());
+        messages().clear();
+        QFile f(configPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("[databases]\n" + c.line + "\n");
+        f.close();
+        db::resetConnectionCache();
+        auto *w = windows().open<Ord01A>(QStringLiteral("Ord01A"));
+        ASSERT_NE(w, nullptr);
+        if (c.listed) {
+            EXPECT_EQ(items(combo(w)), (QStringList{"CAFFE MOKA", kLong}));
+            EXPECT_TRUE(messages().records().isEmpty());
+        } else {
+            EXPECT_EQ(combo(w)->count(), 0);
+            ASSERT_EQ(messages().records().size(), 1);
+            EXPECT_TRUE(messages().records().at(0).text.startsWith(
+                QStringLiteral("Il valore della chiave databases/articoli nel file delle impostazioni")));
+        }
+        windows().reset();
+    }
 }
 
 } // namespace

@@ -5,7 +5,8 @@
 #include <QVariant>
 
 // The program's settings file: servers, accounts, passwords and places that must not live in the source,
-// batch files or command lines. INI format, readable by the user only (mode 0600, folder 0700).
+// batch files or command lines. INI lines read as a person writes them (a backslash stays a backslash; see
+// settings.cpp), readable by the user only (mode 0600, folder 0700).
 // The keys are listed in docs/settings.md.
 namespace brex::platform {
 
@@ -18,9 +19,14 @@ QString makerServerMissingText();
 // Keys are "group/name" ("ftp/host", "programs/brexbat").
 QVariant setting(const QString &key, const QVariant &defaultValue = {});
 QString settingText(const QString &key, const QString &defaultValue = {});
+// A Windows path kept in the settings file ("C:\Trav\articoli.mdb"), blanks around it dropped; empty when the
+// key is missing or empty. A value holding a control character is no path: it comes back empty, and *problem
+// (when given) says so in Italian, naming the key and the file, for the caller's message.
+QString settingPath(const QString &key, QString *problem = nullptr);
 bool hasSetting(const QString &key);
-// Writes the value at once; creates the file (0600) and its folder (0700) when missing. False when the file
-// cannot be written.
+// Writes the value at once, as a person would write it (a Windows path with single backslashes); creates the
+// file (0600) and its folder (0700) when missing. False when the file cannot be written or the value holds a
+// control character (a line end would break the file).
 bool setSetting(const QString &key, const QVariant &value);
 bool removeSetting(const QString &key);
 // Names of the file's groups ("ftp_maker", "programs"), sorted; empty when there is no file.

@@ -1,3 +1,4 @@
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -39,6 +40,83 @@ TEST_F(Settings, ValuesAreKeptInAPrivateIniFile)
     QFile f(configPath());
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_TRUE(f.readAll().contains("[ftp_maker]"));
+}
+
+// The paths as docs/settings.md shows them, written by hand with single backslashes, and as files written by
+// earlier versions hold them (every backslash doubled): both reach the program as the docs write them.
+TEST_F(Settings, WindowsPathsReadAsTheDocsWriteThem)
+{
+    struct Case {
+        const char *line;
+        const char *value;
+    } cases[] = {
+        {R"(articoli=C:\Trav\articoli.mdb)", R"(C:\Trav\articoli.mdb)"},
+        {R"(articoli = C:\\Trav\\articoli.mdb)", R"(C:\Trav\articoli.mdb)"},
+        {R"(articoli=C:\Brex\variazioni.txt)", R"(C:\Brex\variazioni.txt)"},
+        {R"(articoli=C:\\Brex\\variazioni.txt)", R"(C:\Brex\variazioni.txt)"},
+        {R"(articoli=C:\brex\varart.txt)", R"(C:\brex\varart.txt)"},
+        {R"(articoli="C:\Brex\con spazio")", R"(C:\Brex\con spazio)"},
+        {"articoli=\tC:\\Brex\\dati.mdb  \r", R"(C:\Brex\dati.mdb)"}, // blanks and a Windows line end around it
+    };
+    int edit = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.line);
+        QFile f(configPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(QByteArray("; scritto a mano\n[databases]\n") + c.line + "\n[files]\naltro=x\n");
+        // Each edit a minute apart, as a person's are: a file of the same size changed within one millisecond
+        // would look unchanged to Qt's settings cache.
+        f.setFileTime(QDateTime(QDate(2024, 3, 15), QTime(9, 0)).addSecs(60 * ++edit), QFileDevice::FileModificationTime);
+        f.close();
+        QString problem;
+        EXPECT_EQ(settingText(QStringLiteral("databases/articoli")), QString::fromUtf8(c.value));
+        EXPECT_EQ(settingPath(QStringLiteral("databases/articoli"), &problem), QString::fromUtf8(c.value));
+        EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+        EXPECT_EQ(settingKeys(QStringLiteral("databases")), QStringList{QStringLiteral("articoli")});
+    }
+}
+
+TEST_F(Settings, TheProgramWritesPathsAsTheDocsShowThemAndKeepsHandWrittenOnes)
+{
+    {
+        QFile f(configPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[databases]\narticoli=C:\\Trav\\articoli.mdb\n");
+    }
+    // Writing another key leaves the hand-written path as it was meant.
+    ASSERT_TRUE(setSetting(QStringLiteral("files/variazioni_articoli"), QStringLiteral("C:\\Brex\\variazioni.txt")));
+    ASSERT_TRUE(setSetting(QStringLiteral("mail/password"), QStringLiteral(" a\\\\b\\\"c\" ")));
+    QFile f(configPath());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray written = f.readAll();
+    EXPECT_EQ(written, QByteArray("[databases]\narticoli=C:\\Trav\\articoli.mdb\n\n"
+                                  "[files]\nvariazioni_articoli=C:\\Brex\\variazioni.txt\n\n"
+                                  "[mail]\npassword=\" a\\\\\\b\\\\\\\"c\\\" \"\n"));
+    EXPECT_EQ(settingText(QStringLiteral("databases/articoli")), QStringLiteral("C:\\Trav\\articoli.mdb"));
+    EXPECT_EQ(settingText(QStringLiteral("files/variazioni_articoli")), QStringLiteral("C:\\Brex\\variazioni.txt"));
+    EXPECT_EQ(settingText(QStringLiteral("mail/password")), QStringLiteral(" a\\\\b\\\"c\" "));
+    EXPECT_EQ(fileMode(configPath()), 0600);
+
+    // A line end would break the file: refused, the file unchanged.
+    EXPECT_FALSE(setSetting(QStringLiteral("files/variazioni_articoli"), QStringLiteral("C:\\Brex\nx=1")));
+    f.close();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), written);
+}
+
+TEST_F(Settings, APathHoldingAControlCharacterIsReportedWithItsKey)
+{
+    QFile f(configPath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[databases]\narticoli=C:\\Trav\x07rticoli.mdb\n");
+    f.close();
+    QString problem;
+    EXPECT_EQ(settingPath(QStringLiteral("databases/articoli"), &problem), QString());
+    EXPECT_EQ(problem, QStringLiteral("Il valore della chiave databases/articoli nel file delle impostazioni %1 contiene "
+                                      "un carattere di controllo e non è un percorso: scriverlo come "
+                                      "C:\\Brex\\variazioni.txt, con barre rovesciate singole.")
+                           .arg(configPath()));
+    EXPECT_EQ(settingPath(QStringLiteral("databases/mancante"), &problem), QString()); // missing: no problem of its own
 }
 
 TEST_F(Settings, MissingFoldersAreCreatedPrivateAndTheDefaultIsInTheHome)
