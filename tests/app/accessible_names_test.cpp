@@ -2,7 +2,14 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMap>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QTextEdit>
 
 #include "core/platform/window_registry.h"
 #include "core/state/modulo1.h"
@@ -13,8 +20,9 @@ namespace {
 
 using brex::platform::windows;
 
-// Every window of the program opened in turn, on a shop with a store record and an open order: no list or
-// grid may reach assistive technology without a name (a label's buddy names a box, never a list).
+// Every window of the program opened in turn, on a shop with a store record and an open order: no list, grid
+// or box may reach assistive technology without a name (a label's buddy names a box, never a list), and no two
+// boxes of one window share one.
 class AccessibleNames : public brex::test::StoreTest {};
 
 // The name assistive technology reads for a widget.
@@ -46,7 +54,69 @@ QStringList unnamedViews(QWidget *window)
     return out;
 }
 
-TEST_F(AccessibleNames, EveryListAndGridOfEveryWindowHasOne)
+bool insideBoxOrView(const QWidget *w)
+{
+    for (const QObject *p = w->parent(); p; p = p->parent())
+        if (qobject_cast<const QComboBox *>(p) || qobject_cast<const QAbstractSpinBox *>(p)
+            || qobject_cast<const QAbstractItemView *>(p))
+            return true;
+    return false;
+}
+
+// The window's input and read-only boxes: line, text, spin, date and combo boxes. The line box inside a combo
+// or spin box is named by its owner; a grid's cell editor by the grid.
+QList<QWidget *> boxesOf(QWidget *window)
+{
+    QList<QWidget *> out;
+    for (QWidget *w : window->findChildren<QWidget *>()) {
+        const bool box = qobject_cast<QLineEdit *>(w) || qobject_cast<QAbstractSpinBox *>(w)
+                         || qobject_cast<QComboBox *>(w) || qobject_cast<QTextEdit *>(w)
+                         || qobject_cast<QPlainTextEdit *>(w);
+        if (box && !insideBoxOrView(w))
+            out << w;
+    }
+    return out;
+}
+
+// The name assistive technology gives a box: its accessible name, else the text of the label whose buddy it is,
+// else the title of the frame it stands in. (Qt's interface of a combo box answers its current text on Linux,
+// where the label reaches the screen reader as a relation, so the name is worked out here as Qt does for it.)
+QString boxName(QWidget *box)
+{
+    if (!box->accessibleName().isEmpty())
+        return box->accessibleName();
+    QWidget *parent = box->parentWidget();
+    if (!parent)
+        return {};
+    for (QObject *o : parent->children())
+        if (auto *label = qobject_cast<QLabel *>(o); label && label->buddy() == box)
+            return label->text().remove(u'&');
+    if (auto *frame = qobject_cast<QGroupBox *>(parent))
+        return frame->title();
+    return {};
+}
+
+// "window/box" for each box without a name, and "window: name (box, box)" for each name two boxes share:
+// a user of a screen reader must know which box is which.
+QStringList badlyNamedBoxes(QWidget *window)
+{
+    QStringList out;
+    QMap<QString, QStringList> byName;
+    for (QWidget *box : boxesOf(window)) {
+        const QString name = boxName(box).simplified();
+        if (name.isEmpty())
+            out << window->objectName() + u'/' + box->objectName();
+        else
+            byName[name] << box->objectName();
+    }
+    for (auto it = byName.cbegin(); it != byName.cend(); ++it)
+        if (it.value().size() > 1)
+            out << window->objectName() + QStringLiteral(": ") + it.key() + QStringLiteral(" (")
+                       + it.value().join(QStringLiteral(", ")) + u')';
+    return out;
+}
+
+TEST_F(AccessibleNames, EveryListGridAndBoxOfEveryWindowHasANameOfItsOwn)
 {
     installDatabaseOn(QStringLiteral("C"));
     writeStoreRecord(typicalStore());
@@ -59,9 +129,8 @@ TEST_F(AccessibleNames, EveryListAndGridOfEveryWindowHasOne)
     QStringList names = windows().registeredNames();
     names.removeAll(QStringLiteral("Main"));
     names.prepend(QStringLiteral("Main"));
-    names += windows().placeholderNames();
 
-    QStringList unnamed, checked;
+    QStringList unnamed, badBoxes, checked;
     for (const QString &name : names) {
         brex::mod().ordatt.annatt = 2024;
         brex::mod().ordatt.numatt = 7;
@@ -69,12 +138,15 @@ TEST_F(AccessibleNames, EveryListAndGridOfEveryWindowHasOne)
         if (w) {
             checked << name;
             unnamed += unnamedViews(w);
+            badBoxes += badlyNamedBoxes(w);
         }
         windows().reset();
     }
     EXPECT_EQ(unnamed, QStringList());
+    // Every input and read-only box has a name of its own within its window.
+    EXPECT_EQ(badBoxes, QStringList()) << badBoxes.join(u'\n').toStdString();
     // The windows with lists were really looked at.
-    for (const char *name : {"Main", "arc04", "lis06d", "Ord03", "ord02", "art07", "sed02", "back01"})
+    for (const char *name : {"Main", "arc04", "lis06d", "Ord03", "ord02", "art07", "sed02", "back01", "art03", "aggean"})
         EXPECT_TRUE(checked.contains(QLatin1String(name))) << name;
 }
 
