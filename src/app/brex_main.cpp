@@ -2,7 +2,6 @@
 #include <QApplication>
 
 #include "core/app_setup.h"
-#include "core/placeholder_window.h"
 #include "shop/shop_registration.h"
 #include "core/db/schema.h"
 #include "core/platform/window_registry.h"
@@ -26,7 +25,6 @@ int main(int argc, char *argv[])
 
     // Every library registers its windows here, explicitly (static libraries drop self-registration).
     brex::db::registerResources();
-    brex::core::installPlaceholders();
     brex::shop::registerWindows();
     brex::orders::registerWindows();
     brex::inventory::registerWindows();

@@ -4,7 +4,6 @@
 
 #include "core/app_setup.h"
 #include "core/db/schema.h"
-#include "core/placeholder_window.h"
 #include "core/state/modulo1.h"
 #include "orders/orders_registration.h"
 #include "shop/shop_registration.h"
@@ -18,7 +17,6 @@ int main(int argc, char *argv[])
     brex::core::prepareItalianApplication();
 
     brex::db::registerResources();
-    brex::core::installPlaceholders();
     brex::shop::registerWindows();
     brex::orders::registerWindows();
     brex::transmission::registerWindows();

@@ -334,13 +334,8 @@ void Ord02::listino()
     core::showBusy(ui->Command1);
     setEnabled(false);
     const QString name = p.modric == 1 ? QStringLiteral("art07") : QStringLiteral("art06b");
-    QWidget *w = windows().open(name);
-    if (!w) {
+    if (!windows().open(name))
         restoreListino();
-    } else if (windows().isPlaceholder(name)) {
-        // A window that is not built yet cannot restore the editor: do it when it goes.
-        connect(w, &QObject::destroyed, this, &Ord02::restoreListino);
-    }
 }
 
 void Ord02::restoreListino()

@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include "shop/main_window.h"
-#include "core/placeholder_window.h"
 #include "core/platform/paths.h"
 #include "core/platform/settings.h"
 #include "core/platform/window_registry.h"
@@ -334,11 +333,6 @@ TEST_F(MainWindow, EveryButtonAndMenuItemOpensItsWindow)
             FAIL() << "no control " << c.control;
         QWidget *w = windows().find(QLatin1String(c.window));
         ASSERT_NE(w, nullptr) << openWindows().join(u' ').toStdString();
-        // Until its window is built, a stand-in says so.
-        if (auto *stand = qobject_cast<brex::core::PlaceholderWindow *>(w)) {
-            EXPECT_EQ(stand->windowTitle(), QLatin1String(c.window));
-            EXPECT_TRUE(stand->findChild<QLabel *>()->text().contains(QStringLiteral("non è ancora disponibile")));
-        }
         if (QLatin1String(c.window) == QLatin1String("Ord03")) {
             EXPECT_EQ(mod().ordatt.modges, 0);
         }
@@ -405,7 +399,6 @@ TEST_F(MainWindow, DivulgazioniChoosesTheImportByTheDistributionLayout)
         child<QToolButton>(main, "Command7")->click();
         QWidget *first = windows().find(QLatin1String(c.opened));
         ASSERT_NE(first, nullptr);
-        EXPECT_EQ(qobject_cast<brex::core::PlaceholderWindow *>(first), nullptr); // the real window
         EXPECT_FALSE(windows().isOpen(QLatin1String(c.notOpened)));
         // A second press brings the open window forward instead of opening another.
         child<QToolButton>(main, "Command7")->click();

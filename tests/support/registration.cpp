@@ -1,6 +1,5 @@
 #include "support/registration.h"
 
-#include "core/placeholder_window.h"
 #include "shop/shop_registration.h"
 #include "core/db/schema.h"
 #include "orders/orders_registration.h"
@@ -19,7 +18,6 @@ void registerAllLibraries()
 {
     // Each library that registers windows or resources adds its call here.
     brex::db::registerResources();
-    brex::core::installPlaceholders();
     brex::shop::registerWindows();
     brex::orders::registerWindows();
     brex::inventory::registerWindows();

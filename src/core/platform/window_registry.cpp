@@ -22,17 +22,6 @@ void WindowRegistry::registerWindow(const QString &name, Factory factory)
     m_factories.insert(name, std::move(factory));
 }
 
-void WindowRegistry::setPlaceholders(const QStringList &names, PlaceholderFactory factory)
-{
-    m_placeholderNames = names;
-    m_placeholderFactory = std::move(factory);
-}
-
-bool WindowRegistry::isPlaceholder(const QString &name) const
-{
-    return !m_factories.contains(name) && m_placeholderFactory && m_placeholderNames.contains(name);
-}
-
 QWidget *WindowRegistry::find(const QString &name) const
 {
     if (name.isEmpty())
@@ -62,8 +51,6 @@ QWidget *WindowRegistry::open(const QString &name)
     try {
         if (auto it = m_factories.constFind(name); it != m_factories.constEnd()) {
             w = (*it)();
-        } else if (isPlaceholder(name)) {
-            w = m_placeholderFactory(name);
         } else {
             qWarning("Finestra sconosciuta: \"%s\"", qPrintable(name));
             return nullptr;

@@ -19,25 +19,18 @@ namespace brex::platform {
 // Each library registers its windows in its one explicit registration function, called by the programs'
 // main() and by the shared test main; nothing registers itself through static initialisers.
 //
-// Windows that are not built yet are named in an explicit placeholder list: opening one of them shows a small
-// window saying so. Any other unknown name is a programming error: open() warns and returns nullptr.
+// An unknown name is a programming error: open() warns and returns nullptr.
 class WindowRegistry {
 public:
     // Builds the window. It may return nullptr when the window refuses to load (its own load step has already
     // told the user why); open() then returns nullptr without a warning.
     using Factory = std::function<QWidget *()>;
-    using PlaceholderFactory = std::function<QWidget *(const QString &name)>;
 
-    // A real window; it wins over a placeholder entry of the same name whatever the order of registration.
     void registerWindow(const QString &name, Factory factory);
     // Forgets a real window's factory (tests that register windows of their own take them out again).
     void unregisterWindow(const QString &name) { m_factories.remove(name); }
-    // The names of windows not built yet, and how to build the window that stands in for them.
-    void setPlaceholders(const QStringList &names, PlaceholderFactory factory);
 
     bool isRegistered(const QString &name) const { return m_factories.contains(name); }
-    bool isPlaceholder(const QString &name) const;
-    QStringList placeholderNames() const { return m_placeholderNames; }
     // The names of the real windows registered, sorted.
     QStringList registeredNames() const { return m_factories.keys(); }
 
@@ -68,8 +61,6 @@ public:
 
 private:
     QMap<QString, Factory> m_factories;
-    QStringList m_placeholderNames;
-    PlaceholderFactory m_placeholderFactory;
     QList<QPointer<QWidget>> m_opened;
 };
 

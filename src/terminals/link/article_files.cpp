@@ -170,6 +170,7 @@ ArticleFileResult writeMeteorFile(const QString &perdat, const QString &windowsP
 }
 
 ArticleFileResult writeMeteorFileFromText(const QString &inputWindowsPath, const QString &windowsPath,
+                                          const std::function<void(int total)> &counted,
                                           const ArticleFileProgress &progress)
 {
     QStringList input;
@@ -181,6 +182,8 @@ ArticleFileResult writeMeteorFileFromText(const QString &inputWindowsPath, const
     }
     return writeFile(windowsPath, [&](QStringList &lines) {
         const int count = int(input.size());
+        if (counted)
+            counted(count);
         for (int i = 0; i < count; ++i) {
             QString ean = fitLeft(fixedField(input.at(i), 2, 13), 13);
             const qsizetype first = ean.indexOf(QRegularExpression(QStringLiteral("[^ ]")));

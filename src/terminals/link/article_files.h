@@ -15,6 +15,9 @@ namespace brex::link {
 
 inline constexpr const char *kMemorx3File = "c:\\brex\\anag.csv";
 inline constexpr const char *kMeteorFile = "c:\\meteor\\articoli.dat";
+// Settings key holding the Windows path of the text file of codes and descriptions the Meteor file can also be
+// made from (window `Ord06c`): the old program named none.
+inline constexpr const char *kMeteorCodesKey = "files/meteor_codici";
 
 struct ArticleFileResult {
     bool ok = false;
@@ -50,7 +53,9 @@ ArticleFileResult writeMeteorFile(const QString &perdat, const QString &windowsP
 // Writes articoli.dat from a text file of codes and descriptions: the EAN from columns 2-14 (blanks before
 // the code become zeros; a blank field stays 13 blanks), the description from columns 18-31, and the constant
 // pack, filler and article-code fields.
+// `counted` gets the number of input lines before the first record.
 ArticleFileResult writeMeteorFileFromText(const QString &inputWindowsPath, const QString &windowsPath,
+                                          const std::function<void(int total)> &counted = {},
                                           const ArticleFileProgress &progress = {});
 
 // The bar of the article-file windows runs from 0 to 30002; each row moves it by 30000 / rows, kept to four

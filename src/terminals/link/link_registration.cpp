@@ -4,6 +4,7 @@
 #include "terminals/link/Ord06.h"
 #include "terminals/link/Ord06a.h"
 #include "terminals/link/Ord06b.h"
+#include "terminals/link/Ord06c.h"
 
 namespace brex::link {
 
@@ -13,6 +14,8 @@ void registerWindows()
     registry.registerWindow(QStringLiteral("Ord06"), []() -> QWidget * { return new Ord06; });
     registry.registerWindow(QStringLiteral("Ord06a"), []() -> QWidget * { return new Ord06a; });
     registry.registerWindow(QStringLiteral("Ord06b"), []() -> QWidget * { return new Ord06b; });
+    // Nothing in the program opens it.
+    registry.registerWindow(QStringLiteral("Ord06c"), []() -> QWidget * { return new Ord06c; });
 }
 
 } // namespace brex::link

@@ -53,15 +53,6 @@ protected:
         windows().unregisterWindow(QStringLiteral("guasta"));
         BrexTest::TearDown();
     }
-    // A name still standing in for a window not built yet (the list shrinks as windows are built).
-    static QString placeholderName()
-    {
-        for (const QString &name : windows().placeholderNames())
-            if (windows().isPlaceholder(name))
-                return name;
-        return {};
-    }
-
     int built = 0;
 };
 
@@ -128,26 +119,6 @@ TEST_F(WindowRegistryTest, AWindowWhoseLoadFailsIsReportedAndDoesNotOpen)
               QStringLiteral("La finestra \"guasta\" non può essere aperta:\nIl database C:\\Brex\\dati.mdb non esiste."));
     EXPECT_EQ(messages().records().first().icon, brex::platform::MsgIcon::Critical);
     EXPECT_FALSE(windows().isOpen(QStringLiteral("guasta")));
-}
-
-TEST_F(WindowRegistryTest, ARealWindowWinsOverItsPlaceholder)
-{
-    const QString name = placeholderName();
-    if (name.isEmpty())
-        GTEST_SKIP() << "every window is built";
-    auto *stand = windows().open(name);
-    ASSERT_NE(stand, nullptr);
-    EXPECT_EQ(stand->objectName(), name);
-    windows().reset();
-
-    windows().registerWindow(name, []() -> QWidget * { return new QLabel(QStringLiteral("vera")); });
-    EXPECT_FALSE(windows().isPlaceholder(name));
-    auto *w = qobject_cast<QLabel *>(windows().open(name));
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(w->text(), QStringLiteral("vera"));
-    windows().reset();
-    windows().unregisterWindow(name);
-    EXPECT_TRUE(windows().isPlaceholder(name));
 }
 
 TEST_F(WindowRegistryTest, ResetClosesAndDeletesEveryWindowButKeepsRegistrations)

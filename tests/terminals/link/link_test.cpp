@@ -10,6 +10,7 @@
 
 #include "core/db/database.h"
 #include "core/platform/paths.h"
+#include "core/platform/settings.h"
 #include "core/platform/window_registry.h"
 #include "core/state/modulo1.h"
 #include "support/fixture.h"
@@ -303,6 +304,80 @@ TEST_F(LinkTest, MeteorFileFromATextFileOfCodesAndDescriptions)
                     QStringLiteral("8001234567897") + QStringLiteral("BISCOTTI").leftJustified(30) + tail,
                     QString(13, u' ') + QStringLiteral("CAFFE").leftJustified(30) + tail,
                     QStringLiteral("012345 7     ") + QString(30, u' ') + tail}));
+}
+
+// ---- Ord06c: articoli.dat from a text file ---------------------------------------------------------------------
+
+TEST_F(LinkTest, Ord06cWritesTheMeteorFileFromTheTextFileTheSettingsNameAndCloses)
+{
+    writeHostFile(QStringLiteral("c/meteor/codici.txt"), "X   1234567890   PASTA DI SEMOLAXXXX\r\n"
+                                                         "X                CAFFE\r\n");
+    writeHostFile(QStringLiteral("c/Brex/aggt.bat"), "rem\r\n");
+    platform::setSetting(QLatin1String(kMeteorCodesKey), QStringLiteral("C:\\meteor\\codici.txt"));
+
+    QWidget *w = windows().open(QStringLiteral("Ord06c"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Configurazione del terminalino per la Gestione Ordini.."));
+    EXPECT_EQ(label(w, "Label3"), QStringLiteral("Attenzione !!!"));
+    EXPECT_EQ(label(w, "Label2"),
+              QStringLiteral("Questa procedura crea il file ARTICOLI.DAT per essere trasmesso al Terminalino METEOR."));
+    EXPECT_EQ(label(w, "Label1"), QStringLiteral("Totale Articoli"));
+    EXPECT_EQ(label(w, "Label4"), QStringLiteral("Elaborati"));
+    EXPECT_NE(w->findChild<QLabel *>(QStringLiteral("Image1")), nullptr);
+    EXPECT_EQ(w->findChild<QLabel *>(QStringLiteral("lab5")), nullptr);
+    for (const char *hidden : {"Label1", "Label4", "Totaw", "elabw", "ProgressBar1"})
+        EXPECT_FALSE(w->findChild<QWidget *>(QLatin1String(hidden))->isVisibleTo(w)) << hidden;
+    EXPECT_EQ(w->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->maximum(), 30002);
+    EXPECT_TRUE(button(w, "Command1")->isVisibleTo(w));
+    EXPECT_EQ(button(w, "Command2")->text(), QStringLiteral("Esci"));
+
+    button(w, "Command1")->click();
+    const QString tail = QStringLiteral("00000000000000");
+    EXPECT_EQ(readHostFile(QStringLiteral("c/meteor/articoli.dat")),
+              crlf({QStringLiteral("0001234567890") + QStringLiteral("PASTA DI SEMOL").leftJustified(30) + tail,
+                    QString(13, u' ') + QStringLiteral("CAFFE").leftJustified(30) + tail}));
+    ASSERT_EQ(launches().starts().size(), 1);
+    EXPECT_EQ(launches().starts().at(0).program, QStringLiteral("C:\\Brex\\aggt.bat"));
+    EXPECT_EQ(launches().starts().at(0).style, WindowStyle::MaximizedFocus);
+    EXPECT_TRUE(messages().records().isEmpty());
+    // The run closes the window.
+    EXPECT_FALSE(windows().isOpen(QStringLiteral("Ord06c")));
+}
+
+TEST_F(LinkTest, Ord06cSaysWhatIsMissingAndStaysUntilEsci)
+{
+    struct Case {
+        const char *what;
+        QString key; // empty: no key
+        QString message;
+    } cases[] = {
+        {"no key", QString(),
+         QStringLiteral("Il file dei codici per il terminalino METEOR non è indicato: manca la chiave "
+                        "files/meteor_codici nel file delle impostazioni.")},
+        {"no file", QStringLiteral("C:\\meteor\\manca.txt"), QStringLiteral("Il file C:\\meteor\\manca.txt non si può leggere")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        messages().clear();
+        if (c.key.isEmpty())
+            platform::removeSetting(QLatin1String(kMeteorCodesKey));
+        else
+            platform::setSetting(QLatin1String(kMeteorCodesKey), c.key);
+        QWidget *w = windows().open(QStringLiteral("Ord06c"));
+        ASSERT_NE(w, nullptr);
+        button(w, "Command1")->click();
+        ASSERT_EQ(messages().texts().size(), 1);
+        EXPECT_TRUE(messages().texts().at(0).startsWith(c.message)) << messages().texts().at(0).toStdString();
+        EXPECT_FALSE(QFileInfo::exists(hostPath(QStringLiteral("c/meteor/articoli.dat"))));
+        EXPECT_TRUE(launches().starts().isEmpty());
+        EXPECT_TRUE(windows().isOpen(QStringLiteral("Ord06c")));
+        // Esc presses "Esci".
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        QTest::keyClick(w, Qt::Key_Escape);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(windows().isOpen(QStringLiteral("Ord06c")));
+    }
 }
 
 TEST_F(LinkTest, TheBarMovesByItsStepAndNeverLeavesItsRange)
