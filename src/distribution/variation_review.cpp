@@ -123,14 +123,16 @@ ReviewResult importVariationsForReview(const ReviewRun &run)
             row[1] = v.ean;
         }
 
+        // The cost in currency units: the file's field is read as units already, while the store program
+        // keeps `cosiva` in hundredths. Dividing both would store a new article's cost at one hundredth.
         Value oldPrice = 0.0;
         std::optional<Currency> cost = v.cost;
         if (storeEans.find(v.ean) && storePrices.find(storeEans.value(0))) {
             oldPrice = storePrices.value(0);
-            cost = isNull(storePrices.value(1)) ? Currency() : db::toCurrency(storePrices.value(1));
+            cost = isNull(storePrices.value(1)) ? Currency() : db::toCurrency(storePrices.value(1)).dividedBy(100);
         }
-        // Hundredths to units; no cost, or a cost of 0, counts as 0.01.
-        Currency unitCost = Currency::fromUnits(cost.value_or(Currency()).units() / 100);
+        // No cost, or a cost of 0, counts as 0.01.
+        Currency unitCost = cost.value_or(Currency());
         if (unitCost == Currency())
             unitCost = Currency::fromUnits(100);
         const Currency newPrice = v.price.value_or(Currency());

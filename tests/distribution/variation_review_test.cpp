@@ -259,13 +259,15 @@ TEST_F(VariationReview, FailuresKeepTheOldRowsAndTheFile)
 
 class Lis06aVariations : public VariationReview {
 protected:
-    void importa(const QStringList &lines)
+    void importa(const QStringList &lines, bool tutti = false)
     {
         putFile(QStringLiteral("vara01.txt"), crlf(lines));
         QWidget *w = windows().open(QStringLiteral("lis06a"));
         ASSERT_NE(w, nullptr);
         child<QLineEdit>(w, "numfatw")->setText(QStringLiteral("vara01.txt"));
         child<QRadioButton>(w, "tpr")->setChecked(true);
+        if (tutti)
+            child<QRadioButton>(w, "tuttiA")->click();
         m_counter = child<QLineEdit>(w, "artw");
         child<QPushButton>(w, "Command4")->click();
         settle();
@@ -291,6 +293,59 @@ TEST_F(Lis06aVariations, TheEndDeletesTheFileSaysSoAndOpensTheBrowser)
         ASSERT_NE(browser, nullptr);
         EXPECT_EQ(browser->findChild<QTableView *>(QStringLiteral("flex1"))->model()->rowCount(), empty ? 0 : 1);
     }
+}
+
+TEST_F(Lis06aVariations, TheCostIsInCurrencyUnitsInBothDatabasesAfterTheApply)
+{
+    mod().parneg.lisatt = QStringLiteral("01");
+    mod().parneg.gesatt = QStringLiteral("M");
+    storePrice(QStringLiteral("8000000000010"), 500, 10.0, 800); // cosiva is kept in hundredths
+    brex::test::addRow(kStoreDb, QStringLiteral("codean"), {{"eanare", "8000000000020"}, {"codare", 600}});
+    struct Case {
+        const char *what;
+        int code;
+        const char *ean;
+        const char *fileCost; // in hundredths
+        double cost;
+    };
+    const Case cases[] = {
+        {"known to the store: its cosiva", 41, "8000000000010", "00000750", 8.0},
+        {"in the store's codean without an article row", 42, "8000000000020", "00000750", 7.5},
+        {"unknown to the store", 43, "8000000000030", "00001999", 19.99},
+    };
+    QStringList lines;
+    for (const Case &c : cases) {
+        Rec r;
+        r.code = QStringLiteral("%1").arg(c.code, 14, 10, QLatin1Char('0'));
+        r.ean = QLatin1String(c.ean);
+        r.cost = QLatin1String(c.fileCost);
+        lines << line(r);
+    }
+    importa(lines, true);
+    EXPECT_EQ(mod().flgtut, "S");
+    for (const Case &c : cases)
+        EXPECT_EQ(row(QLatin1String(c.ean), "przart"), c.cost) << c.what;
+
+    QWidget *browser = windows().find(QStringLiteral("art08"));
+    ASSERT_NE(browser, nullptr);
+    child<QPushButton>(browser, "Command4")->click();
+    settle();
+    for (const Case &c : cases)
+        EXPECT_EQ(value(kDb, QStringLiteral("SELECT * FROM articolo WHERE codart = %1").arg(c.code),
+                        QStringLiteral("przart")),
+                  c.cost)
+            << c.what;
+    // The article new to the store program: its supplier line and its article row carry the cost.
+    const QVariant created = value(kStoreDb, QStringLiteral("SELECT * FROM codean WHERE eanare = '8000000000030'"),
+                                   QStringLiteral("codare"));
+    ASSERT_EQ(created, 501);
+    const QString supplierLine = QStringLiteral("SELECT * FROM listi02 WHERE codart = 501");
+    const QString storeArticle = QStringLiteral("SELECT * FROM listi01 WHERE codart = 501");
+    for (const char *column : {"cobart", "cofart"}) {
+        EXPECT_EQ(value(kStoreDb, supplierLine, QLatin1String(column)), 19.99) << column;
+        EXPECT_EQ(value(kStoreDb, storeArticle, QLatin1String(column)), 19.99) << column;
+    }
+    EXPECT_EQ(count(kStoreDb, QStringLiteral("SELECT * FROM listi01")), 2);
 }
 
 TEST_F(Lis06aVariations, AMissingStoreDatabaseChangesNothing)

@@ -86,6 +86,30 @@ Currency Currency::operator*(double factor) const
     return fromUnits(clampUnits(double(m_units) * factor));
 }
 
+Currency Currency::dividedBy(qint64 divisor) const
+{
+    return divisor < 0 ? fromUnits(divideHalfEven(-Int128(m_units), -Int128(divisor)))
+                       : fromUnits(divideHalfEven(m_units, divisor));
+}
+
+double Currency::scaledTo2(double multiplier, double divisor) const
+{
+    // 2^53: beyond it a double no longer holds every whole number.
+    constexpr double exactLimit = 9007199254740992.0;
+    const auto whole = [](double x) { return std::isfinite(x) && std::trunc(x) == x && std::fabs(x) < exactLimit; };
+    if (whole(multiplier) && whole(divisor) && divisor != 0) {
+        // In cents: units × multiplier ÷ (divisor × 100).
+        Int128 numerator = Int128(m_units) * qint64(multiplier);
+        Int128 denominator = Int128(qint64(divisor)) * (scale / 100);
+        if (denominator < 0) {
+            numerator = -numerator;
+            denominator = -denominator;
+        }
+        return double(divideHalfEven(numerator, denominator)) / 100.0;
+    }
+    return double(roundHalfEven(double(m_units) * multiplier / divisor / double(scale / 100))) / 100.0;
+}
+
 QString plainText(Currency value)
 {
     const qint64 units = value.units();

@@ -47,6 +47,13 @@ public:
     // Product with another amount or a factor, rounded half to even at the fourth decimal.
     Currency operator*(Currency o) const;
     Currency operator*(double factor) const;
+    // Quotient by a whole number other than 0, rounded half to even at the fourth decimal.
+    Currency dividedBy(qint64 divisor) const;
+    // This amount times `multiplier` divided by `divisor` (not 0), rounded once to 2 decimals with halves to
+    // even. Exact when both are whole numbers: the quotient is never rounded to four decimals first, which
+    // would turn a value just above a half cent into an exact half. Other factors go through the double
+    // quotient.
+    double scaledTo2(double multiplier, double divisor) const;
 
     friend constexpr bool operator==(Currency a, Currency b) { return a.m_units == b.m_units; }
     friend constexpr auto operator<=>(Currency a, Currency b) { return a.m_units <=> b.m_units; }

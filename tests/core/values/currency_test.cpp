@@ -67,4 +67,37 @@ TEST(Currency, ArithmeticStaysExact)
     EXPECT_LT(parsed("1"), parsed("1,0001"));
 }
 
+TEST(Currency, QuotientsRoundOnce)
+{
+    struct Division {
+        const char *amount;
+        qint64 divisor;
+        qint64 units;
+    } divisions[] = {
+        {"800", 100, 80000}, {"7,995", 100, 800}, {"0,0005", 10, 0}, {"0,0015", 10, 2},
+        {"-0,0015", 10, -2}, {"0,0015", -10, -2}, {"1", 3, 3333},
+    };
+    for (const Division &d : divisions)
+        EXPECT_EQ(parsed(d.amount).dividedBy(d.divisor).units(), d.units) << d.amount << " / " << d.divisor;
+
+    struct Scaled {
+        const char *amount;
+        double multiplier;
+        double divisor;
+        double expected;
+    } scaled[] = {
+        // 11,16504854...: rounded to four decimals first it would be the half 11,1650 and go to 11,16.
+        {"1,15", 1000, 103, 11.17},
+        {"1,15", 1, 2, 0.58},   // exactly 0,575: the even cent
+        {"1,25", 1, 2, 0.62},   // exactly 0,625: the even cent
+        {"2,4", 1000, 500, 4.8},
+        {"-1,15", 1000, 103, -11.17},
+        {"1,15", 1000, -103, -11.17},
+        {"2,4", 1, 0.5, 4.8},   // not whole: through the double quotient
+    };
+    for (const Scaled &c : scaled)
+        EXPECT_DOUBLE_EQ(parsed(c.amount).scaledTo2(c.multiplier, c.divisor), c.expected)
+            << c.amount << " * " << c.multiplier << " / " << c.divisor;
+}
+
 } // namespace
