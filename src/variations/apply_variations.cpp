@@ -300,7 +300,7 @@ private:
             const double size = isNull(v.pezzatura) ? 0 : v.pezzatura.toDouble();
             Value unitPrice;
             if (size > 0 && factor != 0)
-                unitPrice = Currency::fromDouble(price.toDouble() / (size / factor)).toDouble2();
+                unitPrice = price.scaledTo2(factor, size); // przpub / (size / factor), rounded once
             const int colour = !isNull(v.tipart) && v.tipart.toDouble() == 2 ? 5 : 1;
             m_addArticle.insert({code, v.desart, carton ? QStringLiteral("PZ") : reference, v.imbart, v.ivaapp,
                                  supplierCode, fordes, m_promo.forafi, v.desgru, QStringLiteral("."), v.codgru,

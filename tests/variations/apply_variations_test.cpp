@@ -321,6 +321,7 @@ TEST_F(ApplyVariationsTest, NewArticleCodesAndUnits)
         const char *umart;
         QVariant prztot;
         int articleRows;
+        double przpub = 2.4;
     };
     const Case cases[] = {
         {"next after 250", 250, -1, "PZ", 0, 251, "PZ", QVariant(), 2},
@@ -329,6 +330,8 @@ TEST_F(ApplyVariationsTest, NewArticleCodesAndUnits)
         {"carton", 0, -1, "CT", 12, 1, "PZ", 0.2, 1},
         {"unit with factor", 0, -1, "GR", 500, 1, "KG", 4.8, 1},
         {"unknown unit", 0, -1, "XX", 500, 1, "PZ", QVariant(), 1},
+        // 11,16504854...: rounded once, not through 11,1650 to the even 11,16.
+        {"just above a half cent", 0, -1, "GR", 103, 1, "KG", 11.17, 1, 1.15},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -345,13 +348,13 @@ TEST_F(ApplyVariationsTest, NewArticleCodesAndUnits)
             if (c.lineCode == 77)
                 addStoreArticle(77);
         }
-        addVariation(42, "8000000000010", {{"umart", c.unit}, {"pezzatura", c.pezzatura}, {"przpub", 2.4}});
+        addVariation(42, "8000000000010", {{"umart", c.unit}, {"pezzatura", c.pezzatura}, {"przpub", c.przpub}});
 
         apply();
         EXPECT_EQ(storeEan(QStringLiteral("8000000000010"), "codare"), c.expectedCode);
         EXPECT_EQ(count(kStore, QStringLiteral("SELECT * FROM listi01")), c.articleRows);
         EXPECT_EQ(count(kStore, QStringLiteral("SELECT * FROM listi02")), 1);
-        EXPECT_EQ(storeArticle(c.expectedCode, "przpub"), 2.4); // new, or given the price by the pass
+        EXPECT_EQ(storeArticle(c.expectedCode, "przpub"), c.przpub); // new, or given the price by the pass
         if (c.lineCode != 77) {
             EXPECT_EQ(storeArticle(c.expectedCode, "umart"), c.umart);
             EXPECT_EQ(storeArticle(c.expectedCode, "umquaco"), c.unit);
