@@ -366,7 +366,7 @@ void Lis06File::for2b()
         run.storeDb = mod().perfil.permer;
         run.fileWindowsPath = file.windowsPath;
         run.all = ui->tuttiA->isChecked();
-        run.today = QDate::currentDate();
+        run.today = Clock::today();
         ApplyFileResult result;
         runVariationPass([&](const ReviewProgress &progress) {
             run.progress = progress;

@@ -222,9 +222,13 @@ void Art08::quanwChanged(const QString &text)
     const int gridRow = int(mod().rigflx.value_or(0));
     if (text.isEmpty() || !m_rowChosen || gridRow <= 0 || gridRow > rows->dataRows())
         return;
-    // The typing shows in the cell; a text that is no number is shown but not stored.
+    // The typing shows in the cell; a text that is no number is shown but not stored, and so is a number the
+    // column cannot hold, which is also said.
     rows->setCell(gridRow, kColDepartment, text);
-    guarded([&] { storeDepartment(rows->source(), gridRow - 1, text); });
+    DepartmentEntry entry = DepartmentEntry::NotANumber;
+    guarded([&] { entry = storeDepartment(rows->source(), gridRow - 1, text); });
+    if (entry == DepartmentEntry::BeyondLimit)
+        platform::msgBox(departmentLimitText(), platform::MsgIcon::Exclamation);
 }
 
 // --- prints and the end ------------------------------------------------------------------------------------

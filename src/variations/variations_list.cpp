@@ -4,6 +4,8 @@
 #include "core/db/sqlquote.h"
 #include "core/values/numbers.h"
 
+#include <limits>
+
 namespace brex::variations {
 
 QString variationsSelect()
@@ -46,16 +48,28 @@ void storeTick(db::DataSource &listing, int row, bool ticked)
     listing.update();
 }
 
-bool storeDepartment(db::DataSource &listing, int row, const QString &typed)
+DepartmentEntry storeDepartment(db::DataSource &listing, int row, const QString &typed)
 {
     double department = 0;
     if (!parseItalianNumber(typed, &department))
-        return false;
+        return DepartmentEntry::NotANumber;
+    // Refused rather than clamped: a department cut to the limit would be another department, silently.
+    const qint64 whole = roundHalfEven(department);
+    if (whole < std::numeric_limits<qint32>::min() || whole > std::numeric_limits<qint32>::max())
+        return DepartmentEntry::BeyondLimit;
     listing.setCurrentRow(row);
     listing.edit();
-    listing.setField(QStringLiteral("Reparto"), toInt16(department));
+    listing.setField(QStringLiteral("Reparto"), qint32(whole));
     listing.update();
-    return true;
+    return DepartmentEntry::Stored;
+}
+
+QString departmentLimitText()
+{
+    return QStringLiteral("Attenzione !!! Il reparto deve essere un numero compreso tra %1 e %2: non è stato "
+                          "registrato.")
+        .arg(formatNumber(std::numeric_limits<qint32>::min(), QStringLiteral("#,###,###,##0")),
+             formatNumber(std::numeric_limits<qint32>::max(), QStringLiteral("#,###,###,##0")));
 }
 
 } // namespace brex::variations

@@ -33,8 +33,18 @@ SearchPieces searchPieces(SearchBox box, const QString &typed);
 // Ticks (`sel` "X") or unticks (an empty `sel`) the listed row (from 0) in the database. DbError on failure.
 void storeTick(db::DataSource &listing, int row, bool ticked);
 
-// Stores a department typed for the listed row (from 0) when the text is a number (Italian form); false,
-// nothing written, when it is not. DbError on failure.
-bool storeDepartment(db::DataSource &listing, int row, const QString &typed);
+// What became of a department typed for a listed row.
+enum class DepartmentEntry {
+    Stored,       // written, whole (a fraction is rounded half to even, as an integer column takes it)
+    NotANumber,   // nothing written: the typing is only shown
+    BeyondLimit,  // nothing written: the column holds 32-bit numbers; departmentLimitText() says so
+};
+
+// Stores a department typed for the listed row (from 0) when the text is a number (Italian form) that the
+// 32-bit column `codrep` holds; otherwise nothing is written. DbError on failure.
+DepartmentEntry storeDepartment(db::DataSource &listing, int row, const QString &typed);
+
+// The message for a department beyond the column's range, naming its limits.
+QString departmentLimitText();
 
 } // namespace brex::variations

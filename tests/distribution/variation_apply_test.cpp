@@ -192,7 +192,7 @@ TEST_F(VariationApply, NoRecordOrAFailureChangesNeitherDatabase)
     EXPECT_EQ(snapshot(), before);
 }
 
-TEST_F(VariationApply, Lis06bEndsWithTheFileKeptAndTheWindowOpen)
+TEST_F(VariationApply, Lis06bDatesTheStoreArticleByTheProgramsClockKeepsTheFileAndStaysOpen)
 {
     auto recorder = std::make_unique<platform::RecordingPrinter>();
     platform::RecordingPrinter *printer = recorder.get();
@@ -203,6 +203,9 @@ TEST_F(VariationApply, Lis06bEndsWithTheFileKeptAndTheWindowOpen)
     shortOne.ean = QStringLiteral("8000000000045");
     shortOne.length = kTravarShortLength;
     putFile(QStringLiteral("vara01.txt"), crlf({line(Rec{}), line(shortOne)}));
+    storeRows(2.0);
+    // The store program's article is dated by the program's clock, not by the machine's.
+    Clock::setFixed(QDateTime(QDate(2023, 11, 7), QTime(9, 0)));
     QWidget *w = windows().open(QStringLiteral("lis06b"));
     ASSERT_NE(w, nullptr);
     child<QLineEdit>(w, "numfatw")->setText(QStringLiteral("vara01.txt"));
@@ -210,6 +213,8 @@ TEST_F(VariationApply, Lis06bEndsWithTheFileKeptAndTheWindowOpen)
     child<QPushButton>(w, "Command4")->click();
     settle();
     EXPECT_EQ(article(42, "przpub"), 11.0);
+    EXPECT_EQ(storeArticle("przpub"), 11.0);
+    EXPECT_EQ(db::displayText(storeArticle("datagg")), "07/11/2023");
     EXPECT_TRUE(QFile::exists(hostPath(QStringLiteral("c/Brex/vara01.txt"))));
     EXPECT_TRUE(windows().isOpen(QStringLiteral("lis06b")));
     EXPECT_EQ(child<QLineEdit>(w, "artw")->text(), "5000");

@@ -10,6 +10,7 @@
 #include "core/record_grid.h"
 #include "orders/orders_fixture.h"
 #include "shop/store_fixture.h"
+#include "variations/variations_list.h"
 
 namespace brex::variations {
 namespace {
@@ -253,6 +254,35 @@ TEST_F(Art08Test, KeysTypedAfterADepartmentClickStoreTheDepartmentAsTheyCome)
     box("ricw")->setText(QStringLiteral("A"));
     EXPECT_FALSE(boldRed(at(2, kCode)));
     EXPECT_TRUE(boldRed(at(1, kCode)));
+}
+
+TEST_F(Art08Test, ADepartmentIsStoredWholeOrRefusedBeyondTheColumn)
+{
+    addVariation({.code = 10, .description = "ACQUA", .ean = "8000000000010", .department = 0});
+    ASSERT_NE(open(), nullptr);
+    struct Case {
+        const char *typed;
+        QVariant stored;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"40000", 40000, false},
+        {"2147483647", 2147483647, false},
+        // The last key goes past the 32-bit column: said, and the department typed so far stays.
+        {"2147483648", 214748364, true},
+        {"-40000", -40000, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.typed);
+        messages().clear();
+        clickCell(grid(), 1, kDepartment);
+        typeText(box("quanw"), QLatin1String(c.typed));
+        EXPECT_EQ(byEan(QStringLiteral("8000000000010"), QStringLiteral("codrep")), c.stored);
+        EXPECT_EQ(cellText(grid(), 1, kDepartment), QLatin1String(c.typed));
+        EXPECT_EQ(messages().texts(), c.refused ? QStringList{departmentLimitText()} : QStringList());
+    }
+    EXPECT_EQ(departmentLimitText(), "Attenzione !!! Il reparto deve essere un numero compreso tra -2.147.483.648 e "
+                                     "2.147.483.647: non è stato registrato.");
 }
 
 TEST_F(Art08Test, OpensOnceAndClosesTheLinkedEanEditorWithIt)
