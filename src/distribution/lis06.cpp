@@ -598,9 +598,7 @@ void Lis06c::for2_lis()
     // The list of the new groups, after the commit: a failed import prints nothing.
     if (!result.newStoreGroups.isEmpty()) {
         platform::Printer &printer = platform::currentPrinter();
-        for (const QString &line : std::as_const(result.newStoreGroups))
-            printer.printLine(line);
-        if (!printer.endDoc())
+        if (!printNewStoreGroups(printer, result.newStoreGroups))
             msgBox(printer.error().text, MsgIcon::Critical);
     }
     const QString check = storeProgramFolder() + QStringLiteral("Controllo_Listino_Brex.exe");

@@ -6,6 +6,7 @@
 #include "core/db/database.h"
 #include "core/db/transaction.h"
 #include "core/platform/paths.h"
+#include "core/platform/printer.h"
 #include "core/values/currency.h"
 #include "core/values/numbers.h"
 #include "core/values/textfile.h"
@@ -262,6 +263,13 @@ PackageImportResult importPackage(const QString &dbPath, const QString &storeDbP
     for (const QString &package : platform::listFiles(installFolder, QStringLiteral("acq_*.zip")))
         platform::removeFile(installFolder + package);
     return result;
+}
+
+bool printNewStoreGroups(platform::Printer &printer, const QStringList &lines)
+{
+    for (const QString &line : lines)
+        printer.printLine(line);
+    return printer.endDoc();
 }
 
 } // namespace brex::distribution

@@ -7,6 +7,10 @@
 
 #include <functional>
 
+namespace brex::platform {
+class Printer;
+}
+
 // The package import ("Prosegui" of lis06c's ARTICOLI frame): acq_var.txt's merchandise classification into the
 // classification tables of the main and of the store program's database, then its article records into
 // articolo and codean of the main database.
@@ -38,5 +42,9 @@ struct PackageImportResult {
 PackageImportResult importPackage(const QString &dbPath, const QString &storeDbPath, const QString &installFolder,
                                   qint32 codcli, const QDateTime &now,
                                   const std::function<void(const PackageImportStep &)> &progress = {});
+
+// Prints the lines of the new store groups, one a line in the printer's font, as one document. Returns false
+// when the printer failed (its error() says why).
+bool printNewStoreGroups(platform::Printer &printer, const QStringList &lines);
 
 } // namespace brex::distribution

@@ -46,6 +46,18 @@ void rule(Printer &p)
     p.line(0, y, 16000, y);
 }
 
+// The column heading, 119 characters of 8-point Courier, is a hair wider than an A4 sheet's printable area: the
+// listing's page is as wide as it, and the printer scales it to the sheet.
+void declarePage(Printer &p)
+{
+    const platform::PrinterFont font = p.font();
+    p.setFontName(kCourier);
+    p.setFontSize(8);
+    p.setFontBold(true);
+    p.setPageSizeTwips(QSizeF(p.textWidth(QString::fromLatin1(kInventoryColumnHeading).trimmed()) * p.twipsPerUnitX(), 0));
+    p.setFont(font);
+}
+
 void heading(Printer &p, bool continuation)
 {
     const Modulo1 &m = mod();
@@ -152,6 +164,7 @@ Currency printInventory(Printer &p, const db::DataSource &rows, GridKind kind)
     loadRecazi();
     const bool store = kind == GridKind::Store;
     VatTable vat;
+    declarePage(p);
     heading(p, !store);
 
     Currency amount;
@@ -221,6 +234,7 @@ Currency printInventory(Printer &p, const db::DataSource &rows, GridKind kind)
 void printInventoryListing(Printer &p, const db::DataSource &rows)
 {
     loadRecazi();
+    declarePage(p);
     heading(p, true);
     Currency amount;
     Currency taxTotal;

@@ -9,6 +9,14 @@
 
 namespace brex::platform {
 
+PrinterFont PrinterTextRun::sheetFont() const
+{
+    PrinterFont drawn = font;
+    if (sheetScale < 1)
+        drawn.size = std::floor(font.size * sheetScale * 20 + 1e-9) / 20;
+    return drawn;
+}
+
 Printer::~Printer() = default;
 
 void Printer::setDeviceName(const QString &deviceName)
@@ -82,11 +90,15 @@ double Printer::twipsPerUnitY() const
 
 double Printer::pageScale() const
 {
+    // One factor across and down keeps the letters' shape; a page smaller than the sheet is not enlarged. A
+    // page declared only across (or only down) is fitted that way.
     const QSizeF sheet = printableSizeTwips();
-    if (m_pageSize.width() <= 0 || m_pageSize.height() <= 0 || sheet.width() <= 0 || sheet.height() <= 0)
-        return 1.0;
-    // One factor across and down keeps the letters' shape; a page smaller than the sheet is not enlarged.
-    return std::min({1.0, sheet.width() / m_pageSize.width(), sheet.height() / m_pageSize.height()});
+    double factor = 1.0;
+    if (m_pageSize.width() > 0 && sheet.width() > 0)
+        factor = std::min(factor, sheet.width() / m_pageSize.width());
+    if (m_pageSize.height() > 0 && sheet.height() > 0)
+        factor = std::min(factor, sheet.height() / m_pageSize.height());
+    return factor;
 }
 
 QSizeF Printer::pageAreaTwips() const
@@ -144,7 +156,7 @@ void Printer::print(const QString &text, bool lineEnd)
         PrinterTextRun run;
         run.text = text;
         run.font = m_font;
-        run.font.size = m_font.size * sheet;
+        run.sheetScale = sheet;
         run.color = m_foreColor;
         run.topLeftTwips = QPointF(toTwipsX(m_x), toTwipsY(m_y)) * sheet;
         run.topLeftUnits = QPointF(m_x, m_y);

@@ -80,6 +80,12 @@ struct PrinterTextRun {
     double ascentTwips = 0;
     bool lineEnd = false;  // printed with printLine (true) or printInline (false)
     int page = 1;
+    // Twips of the sheet per twip of the report's page (below 1 when a declared page is scaled to the sheet).
+    // font is the report's; the device draws sheetFont(). The ...Twips fields are on the sheet.
+    double sheetScale = 1.0;
+    // The font as drawn on the sheet: its size scaled, rounded down to a twentieth of a point (the device's
+    // step), so the text never takes more room than the page scaled.
+    PrinterFont sheetFont() const;
 };
 
 // One line or box as drawn.
@@ -142,7 +148,8 @@ public:
     double scaleHeight() const; // printable height in current units
 
     // The page the report is laid out on, in twips (see the top of this file); an empty size: the sheet's
-    // printable area. Declared before the first text of a document; endDoc() goes back to the sheet's.
+    // printable area; a width or height of 0: only the other is declared (a list that runs on from page to page
+    // declares only its width). Declared before the first text of a document; endDoc() goes back to the sheet's.
     void setPageSizeTwips(const QSizeF &page) { m_pageSize = page; }
     QSizeF pageSizeTwips() const { return m_pageSize; }
     // Twips on the sheet of one twip of the page: 1, or less when a declared page is larger than the sheet.

@@ -151,9 +151,10 @@ void DevicePrinter::drawText(const PrinterTextRun &run)
     if (!m_painter)
         return;
     QPainter &p = *m_painter;
-    if (isBarcodeFont(run.font.name)) {
+    const PrinterFont font = run.sheetFont();
+    if (isBarcodeFont(font.name)) {
         if (const auto symbol = decodeBarcodeText(run.text)) {
-            const BarcodeLayout layout = layoutBarcode(*symbol, run.font.size, run.topLeftTwips);
+            const BarcodeLayout layout = layoutBarcode(*symbol, font.size, run.topLeftTwips);
             for (const QRectF &bar : layout.bars)
                 p.fillRect(bar, run.color);
             PrinterFont digitFont;
@@ -166,7 +167,7 @@ void DevicePrinter::drawText(const PrinterTextRun &run)
             return;
         }
     }
-    p.setFont(qtFontFor(run.font));
+    p.setFont(qtFontFor(font));
     p.setPen(run.color);
     p.drawText(QPointF(run.topLeftTwips.x(), run.topLeftTwips.y() + run.ascentTwips), run.text);
 }

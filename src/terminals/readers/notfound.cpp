@@ -1,5 +1,7 @@
 #include "terminals/readers/notfound.h"
 
+#include <algorithm>
+
 #include "core/db/dbtypes.h"
 #include "core/platform/paths.h"
 #include "core/platform/printer.h"
@@ -163,6 +165,22 @@ bool printEntries(platform::Printer &printer, const QVector<Entry> &entries, QSt
         printer.setFontItalic(false);
         printer.setFontUnderline(false);
     }
+    // An entry's line can be wider than the sheet (the text of a reading without code stands again beside it in
+    // the 24-point bar-code font): the list's page is as wide as its widest line, scaled to the sheet.
+    const platform::PrinterFont startFont = printer.font();
+    double widest = 0;
+    double width = 0;
+    for (const Entry &entry : entries) {
+        for (const PrintRun &run : entry) {
+            useFont(printer, run.font);
+            width += printer.textWidth(run.text) * printer.twipsPerUnitX();
+            widest = std::max(widest, width);
+            if (run.lineEnd)
+                width = 0;
+        }
+    }
+    printer.setFont(startFont);
+    printer.setPageSizeTwips(QSizeF(widest, 0));
     for (const Entry &entry : entries) {
         for (const PrintRun &run : entry) {
             useFont(printer, run.font);

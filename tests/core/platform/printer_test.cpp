@@ -588,7 +588,9 @@ TEST_F(PrinterTest, ADeclaredPageLargerThanTheSheetIsScaledToItWhole)
         const RecordedText &t = p.texts().at(0);
         EXPECT_EQ(t.topLeftUnits, QPointF(2000, 1000));
         EXPECT_EQ(t.topLeftTwips, QPointF(2000, 1000) * c.scale);
-        EXPECT_DOUBLE_EQ(t.font.size, 12 * c.scale);
+        EXPECT_DOUBLE_EQ(t.font.size, 12); // the report's font, drawn scaled
+        EXPECT_DOUBLE_EQ(t.sheetScale, c.scale);
+        EXPECT_DOUBLE_EQ(t.sheetFont().size, 12 * c.scale);
         EXPECT_DOUBLE_EQ(t.widthTwips, width * c.scale);
         EXPECT_DOUBLE_EQ(t.heightTwips, height * c.scale);
         // A rule across the page the report sees runs across the sheet.

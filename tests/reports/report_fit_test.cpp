@@ -1,0 +1,377 @@
+// Every report of the program printed on the sheets a shop uses, A4 and US Letter, through the recording printer
+// (and on A4 through a real print queue): nothing of it runs past the printable area of the sheet, and each page
+// holds the rows the report's layout gives it.
+
+#include <QRegularExpression>
+
+#include <functional>
+
+#include "consultation/linked_eans.h"
+#include "core/db/datasource.h"
+#include "core/platform/printer_current.h"
+#include "core/platform/printer_device.h"
+#include "core/platform/printer_fonts.h"
+#include "core/platform/printer_recording.h"
+#include "core/platform/paths.h"
+#include "core/platform/printer_pdf.h"
+#include "distribution/package_import.h"
+#include "inventory/inventory_grid.h"
+#include "inventory/inventory_print.h"
+#include "orders/excel_order_import.h"
+#include "orders/order_print.h"
+#include "orders/orders_fixture.h"
+#include "promotions/offer_lines.h"
+#include "promotions/offer_sheet.h"
+#include "support/cups_scheduler.h"
+#include "support/program_output.h"
+#include "terminals/readers/lookups.h"
+#include "terminals/readers/notfound.h"
+#include "variations/variation_lists.h"
+#include "variations/variations_file_listing.h"
+#include "variations/variations_list.h"
+
+namespace brex::orders::test {
+namespace {
+
+using platform::Printer;
+using platform::RecordedLine;
+using platform::RecordedText;
+using platform::RecordingPrinter;
+
+const QString kInv = QStringLiteral("C:\\Brex\\datinv.mdb");
+
+struct Sheet {
+    const char *name;
+    QSizeF printable; // twips
+};
+// A4 as the PDF printer has it (1/6 inch margins); US Letter with the quarter-inch margins of a common printer.
+const Sheet kSheets[] = {
+    {"A4", platform::DevicePrinter::pdfPrintableSizeTwips()},
+    {"Letter", QSizeF((612 - 36) * 20.0, (792 - 36) * 20.0)},
+};
+
+struct Report {
+    const char *name;
+    // Prints the report on the printer given (its data were written by prepare()).
+    std::function<bool(Printer &)> print;
+    // A text that is one of the report's rows.
+    std::function<bool(const RecordedText &)> isRow;
+    int rows;        // rows it prints
+    int rowsPerPage; // rows on every page but the last, as the layout gives them; 0: as many as the sheet holds
+};
+
+// What runs past the printable area of a sheet, one text per finding; empty when everything is on it. A text's
+// blanks at its end draw nothing, so its ink ends at its last character that is not a blank.
+QStringList pastTheSheet(const RecordingPrinter &p, QSizeF sheet)
+{
+    constexpr double slack = 1; // twips: a twentieth of a point, rounding of measures and scaled positions
+    QStringList found;
+    for (const RecordedText &t : p.texts()) {
+        QString ink = t.text;
+        while (!ink.isEmpty() && ink.back().isSpace())
+            ink.chop(1);
+        if (ink.isEmpty())
+            continue;
+        const double right = t.topLeftTwips.x() + platform::measureText(t.sheetFont(), ink).width;
+        const double bottom = t.topLeftTwips.y() + t.heightTwips;
+        if (t.topLeftTwips.x() < -slack || t.topLeftTwips.y() < -slack || right > sheet.width() + slack
+            || bottom > sheet.height() + slack)
+            found << QStringLiteral("text \"%1\" on page %2 from (%3, %4) to (%5, %6)")
+                         .arg(t.text.trimmed())
+                         .arg(t.page)
+                         .arg(t.topLeftTwips.x())
+                         .arg(t.topLeftTwips.y())
+                         .arg(right)
+                         .arg(bottom);
+    }
+    for (const RecordedLine &l : p.lines()) {
+        const QRectF r = QRectF(l.fromTwips, l.toTwips).normalized();
+        if (r.left() < -slack || r.top() < -slack || r.right() > sheet.width() + slack
+            || r.bottom() > sheet.height() + slack)
+            found << QStringLiteral("line on page %1 from (%2, %3) to (%4, %5)")
+                         .arg(l.page)
+                         .arg(r.left())
+                         .arg(r.top())
+                         .arg(r.right())
+                         .arg(r.bottom());
+    }
+    return found;
+}
+
+// The words of a PDF that stand outside the printable area of its pages, as `pdftotext -bbox` places them; the
+// area is the page less its margins, taken as even on both sides.
+QStringList wordsPastTheSheet(const QString &pdf, QSizeF printableTwips)
+{
+    constexpr double slack = 0.5; // points
+    const QString boxes = brex::test::runProgram(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    static const QRegularExpression page(QStringLiteral("<page width=\"([0-9.]+)\" height=\"([0-9.]+)\""));
+    static const QRegularExpression word(
+        QStringLiteral("<word xMin=\"([0-9.-]+)\" yMin=\"([0-9.-]+)\" xMax=\"([0-9.-]+)\" yMax=\"([0-9.-]+)\">([^<]*)<"));
+    const QRegularExpressionMatch size = page.match(boxes);
+    if (!size.hasMatch())
+        return {QStringLiteral("no page in %1").arg(pdf)};
+    const double marginX = (size.captured(1).toDouble() - printableTwips.width() / 20) / 2;
+    const double marginY = (size.captured(2).toDouble() - printableTwips.height() / 20) / 2;
+    const double right = size.captured(1).toDouble() - marginX;
+    const double bottom = size.captured(2).toDouble() - marginY;
+    QStringList found;
+    for (auto it = word.globalMatch(boxes); it.hasNext();) {
+        const QRegularExpressionMatch w = it.next();
+        if (w.captured(1).toDouble() < marginX - slack || w.captured(2).toDouble() < marginY - slack
+            || w.captured(3).toDouble() > right + slack || w.captured(4).toDouble() > bottom + slack)
+            found << QStringLiteral("%1 at (%2, %3)-(%4, %5)")
+                         .arg(w.captured(5), w.captured(1), w.captured(2), w.captured(3), w.captured(4));
+    }
+    return found;
+}
+
+// The rows on each page of the (only) document.
+QList<int> rowsByPage(const RecordingPrinter &p, const Report &r)
+{
+    QList<int> rows(p.pageCount(0), 0);
+    for (const RecordedText &t : p.texts())
+        if (t.document == 0 && r.isRow(t) && t.page >= 1 && t.page <= rows.size())
+            ++rows[t.page - 1];
+    return rows;
+}
+
+class ReportFitTest : public OrdersTest {
+protected:
+    void SetUp() override
+    {
+        OrdersTest::SetUp();
+        platform::resetPrinters();
+        mod().parneg.dscsed = QStringLiteral("SEDE CENTRALE");
+        brex::test::installInventoryDatabase();
+        mod().perfil.perinv = kInv;
+        mod().perfil.perazi = QStringLiteral("c:\\Brex\\datiazi.txt");
+        writeHostFile(QStringLiteral("c/Brex/datiazi.txt"),
+                      "042" + QByteArray("SUPERMERCATO ROSSI").leftJustified(35, ' ')
+                          + QByteArray("VIA ROMA 1").leftJustified(35, ' ') + QByteArray(41, ' '));
+        mod().parneg.codpdv = 4242;
+        mod().ordatt.annsel = 2024;
+        mod().ordatt.messel = 3;
+        mod().promatt.numatt = 30;
+        mod().promatt.annpro = 2024;
+        mod().promatt.datsoi = QDate(2024, 4, 1);
+        mod().promatt.datsof = QDate(2024, 4, 15);
+    }
+    void TearDown() override
+    {
+        platform::resetPrinters();
+        OrdersTest::TearDown();
+    }
+
+    // Data for every report: long descriptions and large amounts, so the widest rows the layouts allow print.
+    void prepare()
+    {
+        for (int i = 1; i <= 66; ++i) {
+            addLine(2024, 7, {.bns = i, .article = 100000 + i, .unit = "CT", .price = 1234.5, .packages = 1234,
+                              .size = 24, .amount = 12345.67, .vat = 22,
+                              .ean = QStringLiteral("80012345%1").arg(i, 5, 10, QLatin1Char('0')),
+                              .description = QStringLiteral("RIGA %1 DESCRIZIONE ARTICOLO X").arg(i)});
+            brex::test::addRow(kInv, QStringLiteral("inventario"),
+                               {{"anno", 2024}, {"mese", 3}, {"ns", i}, {"articolo", 100000 + i},
+                                {"ean", QStringLiteral("80012345%1").arg(i, 5, 10, QLatin1Char('0'))},
+                                {"descrizione", QStringLiteral("RIGA %1 DESCRIZIONE ARTICOLO X").arg(i)},
+                                {"quantita", 123456}, {"imballo", 24}, {"Colli", 123456}, {"unitam", "PZ"},
+                                {"prezzo", 1234.5}, {"totrig", 12345.67}, {"iva", 22}});
+        }
+        for (int i = 1; i <= 38; ++i)
+            brex::test::addRow(kDb, QStringLiteral("variazioni"),
+                               {{"sel", "X"}, {"codart", 200000 + i},
+                                {"desart", QStringLiteral("RIGA %1 DESCRIZIONE ARTICOLO X").arg(i, 2, 10, QLatin1Char('0'))},
+                                {"ea1art", "8000000000001"}, {"przpub", 99999.99}, {"przvec", 0}, {"perc", 100},
+                                {"margn", 12.5}, {"margv", 0}, {"codvar", 1}, {"umart", "PZ"}, {"codrep", 1}});
+        for (int i = 1; i <= 60; ++i) {
+            brex::test::addRow(kDb, QStringLiteral("articolo"),
+                               {{"codart", 300000 + i}, {"desart", QStringLiteral("ARTICOLO %1").arg(i)},
+                                {"umart", "CT"}, {"imbart", 24}, {"przart", 12345.5}, {"ivart", 22}});
+            brex::test::addRow(kDb, QStringLiteral("locmo"),
+                               {{"bannoc", 2024}, {"bnumer", 30}, {"bns", i}, {"articoli", 300000 + i},
+                                {"descrizione", QStringLiteral("RIGA %1 DESCRIZIONE ARTICOLO X").arg(i)},
+                                {"eanrig", "8000000000100"}, {"unitam", "CT"}, {"imballo", 24}, {"costof", 12345.5},
+                                {"iva", "22"}, {"przpro", 23456.75}, {"przpub", 23456.75}, {"ric", 25}, {"marg", 12.5},
+                                {"taglia", "Consegna CEDI"}, {"codafo", "000000100"}, {"bflag1", 0}, {"codute", 1}});
+        }
+        brex::test::addRow(kDb, QStringLiteral("locte"),
+                           {{"anno", 2024}, {"numero", 30}, {"codutente", 1}, {"tipo", "L"}, {"dsccliente", "VOLANTINO"},
+                            {"data1", QDate(2024, 4, 1)}, {"data2", QDate(2024, 4, 15)}});
+        db::resetConnectionCache();
+    }
+
+    static db::DataSource source(const QString &database, const QString &sql)
+    {
+        db::DataSource s;
+        s.setDatabaseName(database);
+        s.setRecordSource(sql);
+        s.refresh();
+        return s;
+    }
+
+    static QList<Report> reports()
+    {
+        using namespace brex::readers;
+        const auto containsRiga = [](const RecordedText &t) { return t.text.contains(QLatin1String("RIGA ")); };
+        QStringList variationRecords;
+        for (int i = 1; i <= 130; ++i)
+            variationRecords << QStringLiteral("%1RIGA %2 ARTICOLO").arg(100000 + i).arg(i).leftJustified(36)
+                                    + QStringLiteral("PZ 2422001250080012345%1").arg(i, 5, 10, QLatin1Char('0'));
+        // Not-found entries of the readers: the text and quantity with the bars of the code, and the entry of a
+        // reading without code, its line EAN beside the text in the bar-code font.
+        QVector<Entry> entries;
+        for (int i = 1; i <= 40; ++i) {
+            Reading reading;
+            reading.code = QStringLiteral("80012345%1").arg(i, 5, 10, QLatin1Char('0'));
+            reading.quantity = 123456;
+            Lookup lookup;
+            lookup.outcome = i % 2 ? Outcome::NoCode : Outcome::NoArticle;
+            lookup.lineEan = reading.code;
+            lookup.code = reading.code;
+            NotFound nf;
+            entryLayoutsAB(reading, lookup, {}, nf);
+            entries += nf.printed;
+        }
+        QStringList notFoundLines;
+        for (int i = 1; i <= 120; ++i)
+            notFoundLines << QStringLiteral("Codice non presente :80012345%1").arg(i, 5, 10, QLatin1Char('0'));
+        QStringList groups;
+        for (int i = 1; i <= 90; ++i)
+            groups << QStringLiteral("Creato Nuovo Gruppo :%1 ").arg(100000 + i)
+                          + QStringLiteral("GRUPPO %1 DESCRIZIONE LUNGA").arg(i).leftJustified(30);
+        QStringList eans;
+        for (int i = 1; i <= 30; ++i)
+            eans << QStringLiteral("80012345%1").arg(i, 5, 10, QLatin1Char('0'));
+
+        return {
+            {"the order print",
+             [](Printer &p) {
+                 OrderPrintData data;
+                 data.dbPath = kDb;
+                 data.year = 2024;
+                 data.number = 7;
+                 data.datsel = QStringLiteral("01/03/2024");
+                 data.codcli = 1;
+                 data.dsccli = QStringLiteral("MARKET ROSSI");
+                 data.dscsed = QStringLiteral("SEDE CENTRALE");
+                 data.today = QDate(2024, 3, 15);
+                 return printOrder(p, data);
+             },
+             containsRiga, 66, 65},
+            {"the inventory printout of the grid editor",
+             [](Printer &p) {
+                 inventory::printInventory(p, source(kInv, inventory::inventoryLoadSql(2024, 3)),
+                                           inventory::GridKind::Store);
+                 return !p.error().isError();
+             },
+             containsRiga, 66, 65},
+            {"the inventory listing of prt01a",
+             [](Printer &p) {
+                 inventory::printInventoryListing(p, source(kInv, inventory::printerWindowSql(2024, 3)));
+                 return !p.error().isError();
+             },
+             containsRiga, 66, 65},
+            {"a variation list",
+             [](Printer &p) {
+                 QString threshold;
+                 variations::stampa(p, mod().posstp, QStringLiteral("N"),
+                                    source(kDb, variations::variationsSelect() + variations::descriptionOrder()),
+                                    &threshold, QDate(2024, 3, 15));
+                 return !p.error().isError();
+             },
+             containsRiga, 38, 37},
+            {"the offer sheet",
+             [](Printer &p) {
+                 db::DataSource lines = source(kDb, promotions::offerSelect() + promotions::promotionFilter(30, 2024)
+                                                        + promotions::offerOpeningOrder());
+                 return promotions::stampa2(p, lines, kDb);
+             },
+             containsRiga, 60, 0},
+            {"the readers' not-found list",
+             [entries](Printer &p) {
+                 QString error;
+                 return printEntries(p, entries, &error);
+             },
+             [](const RecordedText &t) {
+                 return !platform::isBarcodeFont(t.font.name) && t.text.startsWith(QLatin1String(kNotFoundText));
+             },
+             40, 0},
+            {"the order import's not-found list",
+             [notFoundLines](Printer &p) {
+                 QString error;
+                 return printNotFound(p, notFoundLines, &error);
+             },
+             [](const RecordedText &t) { return t.text.startsWith(QLatin1String("Codice non presente")); }, 120, 0},
+            {"the package import's group list",
+             [groups](Printer &p) { return distribution::printNewStoreGroups(p, groups); },
+             [](const RecordedText &t) { return t.text.startsWith(QLatin1String("Creato Nuovo Gruppo")); }, 90, 0},
+            {"the article card's bar codes",
+             [eans](Printer &p) {
+                 consultation::drawLinkedEans(p, eans);
+                 return p.endDoc();
+             },
+             [](const RecordedText &t) { return platform::isBarcodeFont(t.font.name) && !t.text.trimmed().isEmpty(); },
+             30, 0},
+            {"the variations file listing",
+             [variationRecords](Printer &p) {
+                 variations::printVariationsFile(p, variationRecords, QDate(2024, 3, 15));
+                 return !p.error().isError();
+             },
+             containsRiga, 130, 65},
+        };
+    }
+};
+
+TEST_F(ReportFitTest, EveryReportFitsTheSheetWithItsRowsAPage)
+{
+    prepare();
+    for (const Sheet &sheet : kSheets) {
+        for (const Report &r : reports()) {
+            SCOPED_TRACE(std::string(r.name) + " on " + sheet.name);
+            mod().posstp = Posstp();
+            auto recorder = std::make_unique<RecordingPrinter>(QString(), sheet.printable);
+            RecordingPrinter &p = *recorder;
+            platform::setCurrentPrinter(std::move(recorder));
+            ASSERT_TRUE(r.print(p));
+            ASSERT_EQ(p.documentCount(), 1);
+            EXPECT_EQ(pastTheSheet(p, sheet.printable), QStringList());
+            const QList<int> rows = rowsByPage(p, r);
+            int printed = 0;
+            for (int page = 0; page < rows.size(); ++page) {
+                printed += rows.at(page);
+                if (r.rowsPerPage > 0 && page + 1 < rows.size() && printed < r.rows) {
+                    EXPECT_EQ(rows.at(page), r.rowsPerPage) << "page " << page + 1;
+                }
+            }
+            EXPECT_EQ(printed, r.rows);
+        }
+    }
+}
+
+// The same reports through a real print queue on A4: every word of each job's pages on the printable area.
+TEST_F(ReportFitTest, EveryReportFitsAnA4SheetOfAPrintQueue)
+{
+    brex::test::CupsScheduler cups(tempPath(QStringLiteral("cups")));
+    QString why;
+    if (!cups.start(&why))
+        GTEST_SKIP() << "no private print scheduler on this machine: " << why.toStdString();
+    prepare();
+    const QString queue = brex::test::CupsScheduler::defaultQueue();
+    int jobs = 0;
+    for (const Report &r : reports()) {
+        SCOPED_TRACE(r.name);
+        mod().posstp = Posstp();
+        platform::resetPrinters();
+        Printer &p = platform::currentPrinter();
+        ASSERT_EQ(p.deviceName(), queue);
+        ASSERT_TRUE(r.print(p)) << p.error().text.toStdString();
+        const auto printed = cups.jobs(queue);
+        ASSERT_EQ(printed.size(), ++jobs) << cups.log().toStdString();
+        EXPECT_EQ(brex::test::pdfPageSize(printed.last().file), QStringLiteral("595 x 842"));
+        EXPECT_EQ(wordsPastTheSheet(printed.last().file, p.sheetPrintableTwips()), QStringList());
+    }
+    platform::resetPrinters();
+}
+
+} // namespace
+} // namespace brex::orders::test
