@@ -34,12 +34,21 @@ quint64 pieceKey(const std::u32string &text, size_t from, size_t length)
 
 } // namespace
 
-QString comparisonKey(const QString &text)
+namespace {
+
+QString keyOf(const QString &text, bool dropNul)
 {
-    std::u32string f = folded(text, false);
+    std::u32string f = folded(text, dropNul);
     while (!f.empty() && f.back() == U' ')
         f.pop_back();
     return QString::fromUcs4(f.data(), qsizetype(f.size()));
+}
+
+} // namespace
+
+QString comparisonKey(const QString &text)
+{
+    return keyOf(text, false);
 }
 
 // ---- ContainsIndex ----
@@ -138,7 +147,8 @@ EqualsIndex::EqualsIndex(const std::shared_ptr<Database> &db, const QString &tab
 
 std::optional<Value> EqualsIndex::firstEqual(const QString &text) const
 {
-    const auto it = m_first.constFind(comparisonKey(text));
+    // The text as a statement would compare it: the text helper drops a NUL before it reaches one.
+    const auto it = m_first.constFind(keyOf(text, true));
     if (it == m_first.constEnd())
         return std::nullopt;
     return *it;

@@ -56,7 +56,8 @@ public:
     EqualsIndex(const std::shared_ptr<Database> &db, const QString &table, const QString &column,
                 const QString &valueColumn);
 
-    // That row's value of `valueColumn` (Null when it holds Null); nothing when no row equals the text.
+    // That row's value of `valueColumn` (Null when it holds Null); nothing when no row equals the text. A NUL in
+    // the text is dropped, as the text helper drops it before a statement.
     std::optional<Value> firstEqual(const QString &text) const;
 
 private:

@@ -78,7 +78,10 @@ TEST_F(TextIndexTest, EqualsFindsTheRowTheComparisonFindsFirst)
                             QStringLiteral("CAFFE"),         QString(),
                             QStringLiteral(" "),             QStringLiteral("x1"),
                             QStringLiteral("a"),             QStringLiteral(" a "),
-                            QStringLiteral("nessuno")};
+                            QStringLiteral("nessuno"),
+                            // A NUL never reaches a statement: the text helper drops it, so the search does too.
+                            QStringLiteral("800123") + QChar(0) + QStringLiteral("4567897"),
+                            QStringLiteral("caff") + QChar(0) + QStringLiteral("è"), QString(QChar(0))};
     for (const QString &key : keys) {
         SCOPED_TRACE(key.toStdString());
         const db::DataSource rows = db::openSource(
@@ -94,6 +97,7 @@ TEST_F(TextIndexTest, EqualsFindsTheRowTheComparisonFindsFirst)
     EXPECT_EQ(index.firstEqual(QStringLiteral("8001234567897"))->toLongLong(), 2);
     EXPECT_EQ(index.firstEqual(QStringLiteral("caffè"))->toLongLong(), 3);
     EXPECT_EQ(index.firstEqual(QStringLiteral("caffe"))->toLongLong(), 5);
+    EXPECT_EQ(index.firstEqual(QStringLiteral("800123") + QChar(0) + QStringLiteral("4567897"))->toLongLong(), 2);
 }
 
 } // namespace
