@@ -253,6 +253,40 @@ TEST_F(CountImportTest, EacqZeroFillsShortCodesKeepsTheArticleCodeAndOpensTheGri
     EXPECT_EQ(mod().ordatt.messel, 5);
 }
 
+// A shop's EAN map may hold rows of blanks (the package import stores them) and "0000000000000" (no EAN): a
+// count whose code is empty, blanks or zeros names no article, as the store-program import already holds.
+TEST_F(CountImportTest, ACodeOfBlanksOrZerosIsCountedAsNotFoundWhateverRowsTheMapHolds)
+{
+    ean("             ", 123456);
+    ean("0000000000000", 300);
+    struct Case {
+        const char *name;
+        CountLayout layout;
+        QString file;
+        QStringList lines;
+        QStringList rows;
+    };
+    const Case cases[] = {
+        {"Telxon", telxonCountLayout(), QStringLiteral("Brex/00042.DAT"),
+         {QStringLiteral("             0003"), QStringLiteral("00000000000000002"), QString()},
+         {notFound(13, 0, "             ", "3"), notFound(14, 0, "0000000000000", "2"),
+          notFound(15, 0, "             ", "0")}},
+        {"eacq", eacqCountLayout(), QStringLiteral("Brex/eacq.dat"),
+         {at(QString(), 3, 36, 40), at("0000000000000", 2, 36, 40), at("0", 4, 36, 40)},
+         {notFound(13, 0, "             ", "3"), notFound(14, 0, "0000000000000", "2"),
+          notFound(15, 0, "0000000000000", "4")}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        test::execRaw(kInv, QStringLiteral("DELETE FROM inventario WHERE ns >= 13"));
+        readings(QStringLiteral("c/") + c.file, c.lines);
+        const CountImportResult r =
+            importCounts(QStringLiteral("C:\\") + QString(c.file).replace(u'/', u'\\'), c.layout, 2024, 5, false, {});
+        ASSERT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(month(), c.rows);
+    }
+}
+
 TEST_F(CountImportTest, EacqProgressEndsAtTheBarsEndWhateverTheNumberOfLines)
 {
     for (int lines : {1, 3, 650, 2500}) {

@@ -130,20 +130,25 @@ Tables::Tables(const std::shared_ptr<db::Database> &database)
 
 std::optional<qint64> Tables::articleOfEan(const QString &ean)
 {
-    if (!m_eans.find(ean))
+    // The chains never ask for such a code; a code reached another way (an EAN found by its content) is refused
+    // here all the same, so a row of blanks or of zeros never names an article.
+    if (namesNothing(ean) || !m_eans.find(ean))
         return std::nullopt;
     return m_eans.value(0).toLongLong();
 }
 
 std::optional<QString> Tables::eanOfArticle(qint64 code)
 {
-    if (!m_byCode.find(code))
+    if (namesNothing(code) || !m_byCode.find(code))
         return std::nullopt;
     return m_byCode.value(0).toString();
 }
 
 std::optional<qint64> Tables::articleOfOwnEan(const QString &ean)
 {
+    // Many articles carry "0000000000000" (no EAN of their own): it names none of them.
+    if (namesNothing(ean))
+        return std::nullopt;
     if (!m_ownEans)
         m_ownEans = std::make_unique<db::EqualsIndex>(m_database, QStringLiteral("articolo"), QStringLiteral("ea1art"),
                                                       QStringLiteral("codart"));

@@ -38,6 +38,8 @@ class Tables {
 public:
     explicit Tables(const std::shared_ptr<db::Database> &database);
 
+    // These three never look up a code that names nothing (`namesNothing` below): they answer nothing for it,
+    // whatever rows of blanks or zeros the tables hold.
     // `codare` of the first `codean` row with that EAN (index keyean); nothing when there is none. A Null
     // article code reads 0.
     std::optional<qint64> articleOfEan(const QString &ean);

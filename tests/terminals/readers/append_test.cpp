@@ -104,9 +104,7 @@ TEST_F(AppendReadings, EacqSumsAnEanAlreadyThereAndAddsTheRestAfterTheHighestLin
     EXPECT_EQ(header(3), before);
     EXPECT_EQ(lineCount(2024, 1), 0);
 
-    QStringList printed;
-    for (const auto &t : printer->texts())
-        printed << t.text;
+    const QStringList printed = printedTexts();
     EXPECT_EQ(printed, (QStringList{"Articolo non trovato:  8009999999991", "Articolo non trovato:  0000001234567"}));
     EXPECT_EQ(printer->documentCount(), 1);
     // The file read goes, so the same readings cannot be added twice; so do the transfer program's files.

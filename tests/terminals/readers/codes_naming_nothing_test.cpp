@@ -92,6 +92,34 @@ TEST_F(CodesNamingNothing, EveryLookupChainHandlesThemAsACodeFoundNowhere)
     }
 }
 
+// Below the chains, the tables refuse such codes themselves: a chain that reaches one by another way (the
+// CipherLab 8001 reader searches the EANs containing the first 12 of a code's 13 digits, all zeros for a code
+// under 10), or the inventory import that shares them, never orders an article from those rows.
+TEST_F(CodesNamingNothing, TheTablesNeverLookThemUp)
+{
+    addRowsNamingNothing();
+    addEan(QStringLiteral("8001234567897"), 0); // an EAN row whose article code is 0
+    std::shared_ptr<db::Database> database = db::Database::open(kDb);
+    Tables tables(database);
+    for (const QString &code : {QString(), kBlanks, kZeros, QStringLiteral("0"), QStringLiteral(" 00 ")}) {
+        SCOPED_TRACE(code.toStdString());
+        EXPECT_EQ(tables.articleOfEan(code), std::nullopt);
+    }
+    EXPECT_EQ(tables.eanOfArticle(0), std::nullopt);
+    // "0000000000000" in `ea1art` is an article without an EAN of its own.
+    addArticleRow({{"codart", 5}, {"desart", "SENZA EAN"}, {"ea1art", kZeros}});
+    Tables fresh(database);
+    EXPECT_EQ(fresh.articleOfOwnEan(kZeros), std::nullopt);
+    EXPECT_EQ(tables.articleOfEan(QStringLiteral("8001234567897")), 0);
+
+    Reading five;
+    five.code = QStringLiteral("5");
+    five.quantity = 1;
+    const Lookup l = cipherLab8001(tables, five);
+    EXPECT_NE(l.outcome, Outcome::Found);
+    EXPECT_EQ(l.articleCode, 0);
+}
+
 TEST_F(CodesNamingNothing, TheMeteorReadersWritePlaceholdersOrTheArticleFieldsArticle)
 {
     addRowsNamingNothing();
@@ -123,9 +151,7 @@ TEST_F(CodesNamingNothing, TheMeteorReadersWritePlaceholdersOrTheArticleFieldsAr
             EXPECT_EQ(lineNumber(number, i + 1, "Colli"), 0);
             EXPECT_EQ(lineNumber(number, i + 1, "totrig"), 0);
         }
-        QStringList printed;
-        for (const auto &t : printer->texts())
-            printed << t.text;
+        const QStringList printed = printedTexts();
         EXPECT_EQ(printed, (QStringList{"Articolo non trovato:  " + kBlanks, "Articolo non trovato:  " + kZeros,
                                         "Articolo non trovato:  " + kBlanks}));
     }

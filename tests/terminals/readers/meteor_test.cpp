@@ -105,9 +105,7 @@ TEST_F(MeteorReaders, EacqWritesALineForEveryReadingAndPrintsTheCodesTheEanMapLa
     // One document, in the printer's current font: each code the map lacks (0000008001234 is there, its
     // article is not: a placeholder line and nothing printed).
     EXPECT_EQ(printer->documentCount(), 1);
-    QStringList printed;
-    for (const auto &t : printer->texts())
-        printed << t.text;
+    const QStringList printed = printedTexts();
     EXPECT_EQ(printed, (QStringList{"Articolo non trovato:  0000080012345", "Articolo non trovato:   8001234567  ",
                                     "Articolo non trovato:               ", "Articolo non trovato:  1234567890128",
                                     "Articolo non trovato:  0000000000012"}));

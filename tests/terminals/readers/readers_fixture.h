@@ -102,6 +102,14 @@ protected:
         return runs;
     }
 
+    // The texts printed, in order, whatever their font.
+    QStringList printedTexts() const
+    {
+        QStringList texts;
+        for (const auto &t : printer->texts())
+            texts << t.text;
+        return texts;
+    }
     // The texts printed, each checked to be in the font the printer was left in by the test (kShopFont) at that
     // size: the readers that print in the printer's current font.
     QStringList printedTexts(double size) const
