@@ -119,9 +119,9 @@ PackageImportResult importPackage(const QString &dbPath, const QString &storeDbP
     }
 
     auto mainDb = db::Database::open(dbPath);
-    auto storeDb = db::Database::open(storeDbPath);
-    db::Transaction mainTr(mainDb);
-    db::Transaction storeTr(storeDb);
+    // The store program's file on the main one's connection: the one commit at the end writes both or neither.
+    auto storeDb = mainDb->attach(storeDbPath);
+    db::Transaction writes(mainDb);
     stampUpdate(dbPath, codcli, now.date());
 
     MainClassification mainClasses(mainDb);
@@ -256,8 +256,7 @@ PackageImportResult importPackage(const QString &dbPath, const QString &storeDbP
         if (progress)
             progress(step);
     }
-    storeTr.commit();
-    mainTr.commit();
+    writes.commit();
 
     // Only the packages go, and only now that their content is in.
     for (const QString &package : platform::listFiles(installFolder, QStringLiteral("acq_*.zip")))

@@ -36,8 +36,9 @@ struct PackageImportResult {
     qint64 articleRecords = 0;
 };
 
-// Both databases change in one transaction each, committed together at the end with the update stamp; a failure
-// throws db::DbError and leaves both as they were. After the commit the packages acq_*.zip of the install folder
+// Both databases change in one transaction, committed with the update stamp by one commit at the end: a failure
+// or the program dying at any point, the commit included, leaves both as they were or both with the whole
+// import; a failure throws db::DbError. After the commit the packages acq_*.zip of the install folder
 // are deleted.
 PackageImportResult importPackage(const QString &dbPath, const QString &storeDbPath, const QString &installFolder,
                                   qint32 codcli, const QDateTime &now,

@@ -79,13 +79,11 @@ ApplyFileResult applyVariationFile(const ApplyFileRun &run)
     }
 
     auto main = db::Database::open(run.mainDb);
-    db::Transaction mainWrites(main);
+    // The store program's file on the main one's connection: the one commit at the end writes both or neither.
     std::shared_ptr<db::Database> store;
-    std::optional<db::Transaction> storeWrites;
-    if (result.storePresent) {
-        store = db::Database::open(run.storeDb);
-        storeWrites.emplace(store);
-    }
+    if (result.storePresent)
+        store = main->attach(run.storeDb);
+    db::Transaction writes(main);
     MainClassification(main).addGroup(groupCode, QStringLiteral("."));
     db::Recordset articles = keyed(main, QStringLiteral("articolo"), QStringLiteral("primary"));
     db::Recordset eans = keyed(main, QStringLiteral("codean"), QStringLiteral("keyean"));
@@ -158,9 +156,7 @@ ApplyFileResult applyVariationFile(const ApplyFileRun &run)
         storeArticles->update();
     }
     result.counter = step.counter;
-    if (storeWrites)
-        storeWrites->commit();
-    mainWrites.commit();
+    writes.commit();
     return result;
 }
 

@@ -11,7 +11,8 @@
 // A variation file applied at once (lis06b's "Variazioni"): each record adds, edits or deletes the article in
 // `articolo`, adds its EAN to `codean` and, when the store program's database is there, gives the EAN row and
 // the article row of the store program the new price. Nothing is reviewed and nothing is said at the end: the
-// file stays, so running it again repeats every change.
+// file stays, so running it again repeats every change. Both databases change by one commit: a failure or the
+// program dying at any point leaves both as they were or both with the whole file.
 namespace brex::distribution {
 
 struct ApplyFileRun {

@@ -383,16 +383,15 @@ ApplyResult applyVariations(const ApplyRun &run, Promatt &promo)
     if (run.progress)
         run.progress(0, result.ticked);
 
-    db::Transaction mainWrites(main);
-    OwnTables own(main);
+    // The store program's file on the main one's connection: the one commit at the end writes both or neither.
     std::shared_ptr<db::Database> store;
-    std::optional<db::Transaction> storeWrites;
+    if (result.storePresent)
+        store = main->attach(run.storeDb);
+    db::Transaction writes(main);
+    OwnTables own(main);
     std::optional<StoreTables> storeTables;
-    if (result.storePresent) {
-        store = db::Database::open(run.storeDb);
-        storeWrites.emplace(store);
+    if (store)
         storeTables.emplace(store, run, promo);
-    }
     for (int row = 0; row < result.ticked; ++row) {
         const Variation v = readVariation(ticked, row);
         if (v.codart != 0 && own.apply(v) && storeTables)
@@ -400,10 +399,7 @@ ApplyResult applyVariations(const ApplyRun &run, Promatt &promo)
         if (run.progress)
             run.progress(row + 1, result.ticked);
     }
-    // The store program's prices first: should the main commit fail after it, applying again is safe.
-    if (storeWrites)
-        storeWrites->commit();
-    mainWrites.commit();
+    writes.commit();
     return result;
 }
 

@@ -13,7 +13,8 @@ struct Promatt;
 // goes into the shop's own article and EAN tables, and, when the store program's database is there, its EAN
 // rows and article rows get the new price, after the article it lacks has been created there (creo_art_nuovo).
 //
-// Unlike the old program, each database is written in one transaction: a failure leaves both as they were.
+// Unlike the old program, both databases are written in one transaction with one commit: a failure or the
+// program dying at any point leaves both as they were or both with the whole run.
 namespace brex::variations {
 
 struct ApplyRun {

@@ -100,6 +100,31 @@ QVariant queryValue(const QString &windowsPath, const QString &sql, const QStrin
     return src.field(field);
 }
 
+QString databaseText(const QString &windowsPath)
+{
+    QString out;
+    auto database = db::Database::open(windowsPath);
+    for (const QString &table : database->tableNames()) {
+        out += table + u'\n';
+        sqlite3_stmt *st = nullptr;
+        const QByteArray sql = QStringLiteral("SELECT * FROM [%1] ORDER BY rowid").arg(table).toUtf8();
+        if (sqlite3_prepare_v2(database->handle(), sql.constData(), -1, &st, nullptr) != SQLITE_OK) {
+            ADD_FAILURE() << "cannot read " << table.toStdString() << ": " << sqlite3_errmsg(database->handle());
+            continue;
+        }
+        while (sqlite3_step(st) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(st); ++c) {
+                const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(st, c));
+                out += text ? QString::fromUtf8(text) : QStringLiteral("<null>");
+                out += u'|';
+            }
+            out += u'\n';
+        }
+        sqlite3_finalize(st);
+    }
+    return out;
+}
+
 void execRaw(const QString &windowsPath, const QString &sql)
 {
     try {

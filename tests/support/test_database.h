@@ -53,4 +53,8 @@ QVariant queryValue(const QString &windowsPath, const QString &sql, const QStrin
 // Runs SQLite statements directly on a database (for shapes the program itself never writes).
 void execRaw(const QString &windowsPath, const QString &sql);
 
+// Every row of every table of a database, tables by name and rows in rowid order, as one text: equal texts
+// are equal contents.
+QString databaseText(const QString &windowsPath);
+
 } // namespace brex::test

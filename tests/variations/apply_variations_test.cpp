@@ -38,23 +38,6 @@ void addVariation(int code, const QString &ean, const Fields &changes = {})
     addRow(kDb, QStringLiteral("variazioni"), fields);
 }
 
-// Every row of every table of a database, in rowid order, as one text.
-QString dump(const QString &windowsPath)
-{
-    QString out;
-    auto database = db::Database::open(windowsPath);
-    for (const QString &table : database->tableNames()) {
-        db::DataSource rows = db::openSource(windowsPath, QStringLiteral("SELECT * FROM ") + table);
-        out += table + u'\n';
-        for (int r = 0; r < rows.rowCount(); ++r) {
-            for (int c = 0; c < rows.columnNames().size(); ++c)
-                out += db::displayText(rows.value(r, c)) + u'|';
-            out += u'\n';
-        }
-    }
-    return out;
-}
-
 class ApplyVariationsTest : public OrdersTest {
 protected:
     void SetUp() override
@@ -171,12 +154,12 @@ TEST_F(ApplyVariationsTest, ADeletingVariationRemovesTheOwnRowsAndLeavesTheStore
     addRow(kDb, QStringLiteral("codean"), {{"codare", 10}, {"eanare", "8000000000010"}});
     addVariation(10, "8000000000010", {{"codvar", 10}});
     addVariation(11, "8000000000011", {{"codvar", 15}}); // nothing of it anywhere
-    const QString storeBefore = dump(kStore);
+    const QString storeBefore = brex::test::databaseText(kStore);
 
     apply(QStringLiteral("S"));
     EXPECT_EQ(queryCount(QStringLiteral("SELECT * FROM articolo")), 0);
     EXPECT_EQ(queryCount(QStringLiteral("SELECT * FROM codean")), 0);
-    EXPECT_EQ(dump(kStore), storeBefore);
+    EXPECT_EQ(brex::test::databaseText(kStore), storeBefore);
 }
 
 TEST_F(ApplyVariationsTest, TheZeroEanWritesNoEanRowAnywhere)
@@ -242,9 +225,9 @@ TEST_F(ApplyVariationsTest, OnlyChangedModeWritesNothingWhenEveryPriceIsCurrent)
     addStoreEan(QStringLiteral("8000000000010"), 500, 2.44, 6);
     addStoreArticle(500);
     addVariation(42, "8000000000010");
-    const QString before = dump(kStore);
+    const QString before = brex::test::databaseText(kStore);
     apply();
-    EXPECT_EQ(dump(kStore), before);
+    EXPECT_EQ(brex::test::databaseText(kStore), before);
 }
 
 TEST_F(ApplyVariationsTest, AMissingStoreArticleRowIsNotCreated)
@@ -466,12 +449,12 @@ TEST_F(AggiornaTest, AFailureHalfWayLeavesBothDatabasesAsTheyWere)
         addStoreEan(QStringLiteral("8000000000099"), 500, 1.0);
         addVariation(42, "8000000000010");
         c.inject();
-        const QString mainBefore = dump(kDb);
-        const QString storeBefore = dump(kStore);
+        const QString mainBefore = brex::test::databaseText(kDb);
+        const QString storeBefore = brex::test::databaseText(kStore);
 
         aggiorna();
-        EXPECT_EQ(dump(kDb), mainBefore);
-        EXPECT_EQ(dump(kStore), storeBefore);
+        EXPECT_EQ(brex::test::databaseText(kDb), mainBefore);
+        EXPECT_EQ(brex::test::databaseText(kStore), storeBefore);
         ASSERT_EQ(messages().texts().size(), 1);
         EXPECT_NE(messages().texts().first(), kDone);
         EXPECT_EQ(messages().records().first().icon, platform::MsgIcon::Critical);

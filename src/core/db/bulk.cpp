@@ -143,8 +143,9 @@ std::vector<int> indexColumns(Database::Private *d, const TableInfo &table, cons
 {
     const QString sqliteName = table.name.toLower() + QStringLiteral("__") + index.toLower();
     std::vector<int> keys;
-    Statement st(d, QStringLiteral("SELECT name FROM pragma_index_info(?1) ORDER BY seqno"));
+    Statement st(d, QStringLiteral("SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno"));
     st.bind(1, sqliteName);
+    st.bind(2, d->schema);
     while (st.step()) {
         const auto *col = reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0));
         const int c = col ? table.indexOf(QString::fromUtf8(col)) : -1;
@@ -185,7 +186,7 @@ BulkInsert::BulkInsert(std::shared_ptr<Database> db, const QString &table, const
 {
     for (const QString &c : columns)
         m_columns.push_back(column(c));
-    prepare(QStringLiteral("INSERT INTO ") + quoteName(m_table->name) + QStringLiteral(" (")
+    prepare(QStringLiteral("INSERT INTO ") + m_db->d()->qualified(m_table->name) + QStringLiteral(" (")
             + columnList(*m_table, m_columns) + QStringLiteral(") VALUES (") + placeholders(1, int(m_columns.size()))
             + u')');
 }
@@ -214,7 +215,7 @@ BulkLookup::BulkLookup(std::shared_ptr<Database> db, const QString &table, const
         order << quoteName(m_table->columns[size_t(k)].name);
     order << QStringLiteral("rowid");
     prepare(QStringLiteral("SELECT rowid") + (m_columns.empty() ? QString() : QStringLiteral(", "))
-            + columnList(*m_table, m_columns) + QStringLiteral(" FROM ") + quoteName(m_table->name)
+            + columnList(*m_table, m_columns) + QStringLiteral(" FROM ") + m_db->d()->qualified(m_table->name)
             + QStringLiteral(" WHERE ") + keyWhere(*m_table, m_keys, int(m_keys.size())) + QStringLiteral(" ORDER BY ")
             + order.join(QStringLiteral(", ")) + QStringLiteral(" LIMIT 1"));
 }
@@ -252,7 +253,7 @@ BulkUpdate::BulkUpdate(std::shared_ptr<Database> db, const QString &table, const
     }
     if (sets.isEmpty())
         raise(QStringLiteral("Nessun campo da aggiornare"));
-    prepare(QStringLiteral("UPDATE ") + quoteName(m_table->name) + QStringLiteral(" SET ") + sets.join(u", "_qs)
+    prepare(QStringLiteral("UPDATE ") + m_db->d()->qualified(m_table->name) + QStringLiteral(" SET ") + sets.join(u", "_qs)
             + (rows == Rows::One ? QStringLiteral(" WHERE rowid = ?") + QString::number(m_columns.size() + 1)
                                  : QString()));
 }
@@ -292,11 +293,11 @@ BulkDelete::BulkDelete(std::shared_ptr<Database> db, const QString &table, const
     : BulkStatement(std::move(db), table)
 {
     if (index.isEmpty()) {
-        prepare(QStringLiteral("DELETE FROM ") + quoteName(m_table->name) + QStringLiteral(" WHERE rowid = ?1"));
+        prepare(QStringLiteral("DELETE FROM ") + m_db->d()->qualified(m_table->name) + QStringLiteral(" WHERE rowid = ?1"));
         return;
     }
     m_keys = indexColumns(m_db->d(), *m_table, index);
-    prepare(QStringLiteral("DELETE FROM ") + quoteName(m_table->name) + QStringLiteral(" WHERE ")
+    prepare(QStringLiteral("DELETE FROM ") + m_db->d()->qualified(m_table->name) + QStringLiteral(" WHERE ")
             + keyWhere(*m_table, m_keys, int(m_keys.size())));
 }
 
@@ -332,7 +333,7 @@ BulkScan::BulkScan(std::shared_ptr<Database> db, const QString &table, const QSt
     for (const QString &c : columns)
         m_columns.push_back(column(c));
     prepare(QStringLiteral("SELECT rowid") + (m_columns.empty() ? QString() : QStringLiteral(", "))
-            + columnList(*m_table, m_columns) + QStringLiteral(" FROM ") + quoteName(m_table->name)
+            + columnList(*m_table, m_columns) + QStringLiteral(" FROM ") + m_db->d()->qualified(m_table->name)
             + QStringLiteral(" ORDER BY rowid"));
 }
 

@@ -5,6 +5,7 @@
 #include <QMutexLocker>
 
 #include "core/db/database_p.h"
+#include "core/db/jetsql_p.h"
 #include "core/db/jettext_p.h"
 #include "core/db/recordset_p.h"
 #include "core/db/text_functions.h"
@@ -32,16 +33,17 @@ std::shared_ptr<const TableInfo> readTable(Database::Private *d, const QString &
 {
     auto info = std::make_shared<TableInfo>();
     {
-        Statement st(d, QStringLiteral("SELECT name, type FROM sqlite_master WHERE type IN ('table','view') "
-                                       "AND lower(name) = lower(?1)"));
+        Statement st(d, QStringLiteral("SELECT name, type FROM ") + d->quotedSchema()
+                            + QStringLiteral(".sqlite_master WHERE type IN ('table','view') AND lower(name) = lower(?1)"));
         st.bind(1, name);
         if (!st.step())
             return nullptr;
         info->name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
         info->isView = qstrcmp(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 1)), "view") == 0;
     }
-    Statement cols(d, QStringLiteral("SELECT name, type FROM pragma_table_info(?1)"));
+    Statement cols(d, QStringLiteral("SELECT name, type FROM pragma_table_info(?1, ?2)"));
     cols.bind(1, info->name);
+    cols.bind(2, d->schema);
     while (cols.step()) {
         ColumnInfo c;
         c.name = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(cols.get(), 0)));
@@ -52,7 +54,54 @@ std::shared_ptr<const TableInfo> readTable(Database::Private *d, const QString &
     return info;
 }
 
-QString resolveHostFile(const QString &windowsPath) { return platform::hostPath(windowsPath); }
+// The host file of an existing, non-empty database file, as one canonical path; DbError otherwise.
+QString existingDatabaseFile(const QString &windowsPath)
+{
+    if (windowsPath.trimmed().isEmpty())
+        throw DbError(QStringLiteral("Nessun database indicato"));
+    const QString mapped = platform::hostPath(windowsPath);
+    const QFileInfo fi(mapped);
+    if (!fi.exists())
+        throw DbError(QStringLiteral("Il database non esiste"), windowsPath);
+    if (!fi.isFile())
+        throw DbError(QStringLiteral("Il percorso del database non è un file"), windowsPath);
+    // SQLite takes an empty file for an empty database and would build the upgrade's tables into it.
+    if (fi.size() == 0)
+        throw DbError(QStringLiteral("Il file non è un database valido: il file è vuoto"), windowsPath);
+    return fi.canonicalFilePath();
+}
+
+// The error for a file that the journal-mode statement could not read: busy is no damage, and saying so keeps
+// a sound file from being restored over or deleted.
+[[noreturn]] void refuseUnreadable(int rc, const QString &why, const QString &windowsPath)
+{
+    if ((rc & 0xff) == SQLITE_BUSY || (rc & 0xff) == SQLITE_LOCKED)
+        throw DbError(QStringLiteral("Il database è occupato da un altro programma: %1").arg(why), windowsPath);
+    throw DbError(QStringLiteral("Il file non è un database valido: %1").arg(why), windowsPath);
+}
+
+// Runs one statement that may return rows; SQLITE_OK or the failure's code, with its text in *why.
+int runAll(sqlite3 *db, const QString &sql, QString *firstValue, QString *why)
+{
+    sqlite3_stmt *st = nullptr;
+    const QByteArray utf8 = sql.toUtf8();
+    int rc = sqlite3_prepare_v2(db, utf8.constData(), int(utf8.size()), &st, nullptr);
+    while (rc == SQLITE_OK) {
+        const int step = sqlite3_step(st);
+        if (step == SQLITE_ROW) {
+            if (firstValue && firstValue->isNull())
+                *firstValue = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st, 0)));
+            continue;
+        }
+        if (step != SQLITE_DONE)
+            rc = step;
+        break;
+    }
+    if (rc != SQLITE_OK)
+        *why = QString::fromUtf8(sqlite3_errmsg(db));
+    sqlite3_finalize(st);
+    return rc == SQLITE_OK ? SQLITE_OK : sqlite3_extended_errcode(db);
+}
 
 } // namespace
 
@@ -106,6 +155,15 @@ void Statement::run()
 Database::Private::~Private()
 {
     finalizeAll();
+    if (host) {
+        // The connection is the host's. Detached now when it can be, at the end of the running transaction
+        // otherwise (a write transaction holds the file until its commit or rollback).
+        host->d()->attached.remove(hostFile);
+        host->d()->detachLater << schema;
+        if (sqlite3_get_autocommit(db))
+            host->d()->detachWaiting();
+        return;
+    }
     if (db) {
         if (transactionDepth > 0 && !sqlite3_get_autocommit(db))
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -136,11 +194,39 @@ void Database::Private::finalizeAll()
     statements.clear();
 }
 
+QString Database::Private::quotedSchema() const { return quoteName(schema); }
+
+QString Database::Private::qualified(const QString &table) const
+{
+    return host ? quotedSchema() + u'.' + quoteName(table) : quoteName(table);
+}
+
+QStringList Database::Private::committedFiles()
+{
+    Private *owner = connection();
+    QStringList files{owner->windowsPath};
+    for (const auto &attachedDb : std::as_const(owner->attached))
+        if (const auto live = attachedDb.lock())
+            files << live->windowsPath();
+    return files;
+}
+
+void Database::Private::detachWaiting()
+{
+    QStringList waiting;
+    for (const QString &alias : std::as_const(detachLater)) {
+        const QByteArray sql = (QStringLiteral("DETACH DATABASE ") + quoteName(alias)).toUtf8();
+        if (sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr) != SQLITE_OK)
+            waiting << alias;
+    }
+    detachLater = waiting;
+}
+
 void Database::Private::checkSchema()
 {
     int version = 0;
     {
-        Statement st(this, QStringLiteral("PRAGMA schema_version"));
+        Statement st(this, QStringLiteral("PRAGMA ") + quotedSchema() + QStringLiteral(".schema_version"));
         if (st.step())
             version = sqlite3_column_int(st.get(), 0);
     }
@@ -178,9 +264,10 @@ void Database::Private::exec(const QString &sql)
 
 void Database::Private::noteFailure()
 {
-    if (transactionDepth == 0)
+    Private *owner = connection();
+    if (owner->transactionDepth == 0)
         return;
-    transactionFailed = true;
+    owner->transactionFailed = true;
     // Some failures end the transaction inside SQLite; open one again so that what the caller still
     // writes before its guard ends is rolled back with the rest instead of being committed alone.
     if (sqlite3_get_autocommit(db))
@@ -213,18 +300,7 @@ Database::~Database() = default;
 
 std::shared_ptr<Database> Database::open(const QString &windowsPath)
 {
-    if (windowsPath.trimmed().isEmpty())
-        throw DbError(QStringLiteral("Nessun database indicato"));
-    const QString mapped = resolveHostFile(windowsPath);
-    const QFileInfo fi(mapped);
-    if (!fi.exists())
-        throw DbError(QStringLiteral("Il database non esiste"), windowsPath);
-    if (!fi.isFile())
-        throw DbError(QStringLiteral("Il percorso del database non è un file"), windowsPath);
-    // SQLite takes an empty file for an empty database and would build the upgrade's tables into it.
-    if (fi.size() == 0)
-        throw DbError(QStringLiteral("Il file non è un database valido: il file è vuoto"), windowsPath);
-    const QString key = fi.canonicalFilePath();
+    const QString key = existingDatabaseFile(windowsPath);
 
     QMutexLocker lock(&cacheMutex());
     if (auto existing = connectionCache().value(key).lock())
@@ -258,16 +334,62 @@ std::shared_ptr<Database> Database::open(const QString &windowsPath)
     if (journal != SQLITE_OK) {
         const QString why = QString::fromUtf8(err ? err : "");
         sqlite3_free(err);
-        // Another program holding the file locked is no damage: saying so keeps a sound file from being
-        // restored over or deleted.
-        if ((journal & 0xff) == SQLITE_BUSY || (journal & 0xff) == SQLITE_LOCKED)
-            throw DbError(QStringLiteral("Il database è occupato da un altro programma: %1").arg(why), windowsPath);
-        throw DbError(QStringLiteral("Il file non è un database valido: %1").arg(why), windowsPath);
+        refuseUnreadable(journal, why, windowsPath);
     }
 
     std::shared_ptr<Database> db(new Database(std::move(d)));
     connectionCache().insert(key, db);
     return db;
+}
+
+std::shared_ptr<Database> Database::attach(const QString &windowsPath)
+{
+    if (m_d->host)
+        return m_d->host->attach(windowsPath);
+    const QString key = existingDatabaseFile(windowsPath);
+    if (key == m_d->hostFile)
+        return shared_from_this();
+    if (auto existing = m_d->attached.value(key).lock())
+        return existing;
+    // SQLite attaches only between transactions; a run attaches before it begins.
+    if (!sqlite3_get_autocommit(m_d->db))
+        throw DbError(QStringLiteral("Un altro database si collega solo fuori da una transazione"), windowsPath);
+    m_d->detachWaiting();
+
+    auto d = std::make_unique<Private>();
+    d->windowsPath = windowsPath;
+    d->hostFile = key;
+    QString alias;
+    do
+        alias = QStringLiteral("collegato%1").arg(++m_d->aliasesMade);
+    while (m_d->detachLater.contains(alias));
+    d->schema = alias;
+
+    QString why;
+    QString mode;
+    const QString quotedAlias = quoteName(alias);
+    // The connection was opened without SQLITE_OPEN_CREATE, and so is the attached file: never a new file.
+    int rc = runAll(m_d->db, QStringLiteral("ATTACH DATABASE '%1' AS %2").arg(QString(key).replace(u'\'', u"''"_qs), quotedAlias),
+                    nullptr, &why);
+    if (rc != SQLITE_OK)
+        throw DbError(QStringLiteral("Impossibile aprire il database: %1").arg(why), windowsPath);
+    // One commit covers both files only in rollback-journal mode (a write-ahead log commits each file alone).
+    rc = runAll(m_d->db, QStringLiteral("PRAGMA %1.journal_mode=DELETE").arg(quotedAlias), &mode, &why);
+    if (rc == SQLITE_OK && mode.compare(u"delete"_qs, Qt::CaseInsensitive) != 0) {
+        rc = SQLITE_ERROR;
+        why = QStringLiteral("il giornale delle modifiche è \"%1\"").arg(mode);
+    }
+    if (rc != SQLITE_OK) {
+        const QByteArray detach = (QStringLiteral("DETACH DATABASE ") + quotedAlias).toUtf8();
+        sqlite3_exec(m_d->db, detach.constData(), nullptr, nullptr, nullptr);
+        refuseUnreadable(rc, why, windowsPath);
+    }
+    // Only now does it use the connection: until here, letting it go must not close the host's.
+    d->db = m_d->db;
+    d->host = shared_from_this();
+    std::shared_ptr<Database> attachedDb(new Database(std::move(d)));
+    m_d->attached.insert(key, attachedDb);
+    return attachedDb;
 }
 
 QString Database::windowsPath() const { return m_d->windowsPath; }
@@ -290,6 +412,9 @@ Recordset Database::openTable(const QString &name)
 
 void Database::execute(const QString &sql)
 {
+    // The translation names tables bare, which on a shared connection means the main file's.
+    if (m_d->host)
+        m_d->raise(QStringLiteral("Istruzione non eseguibile su un database collegato a un altro"), sql);
     m_d->checkSchema();
     Translation t;
     try {
@@ -307,8 +432,9 @@ void Database::execute(const QString &sql)
 QStringList Database::tableNames()
 {
     QStringList names;
-    Statement st(m_d.get(), QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' "
-                                           "AND substr(name, 1, 7) <> 'sqlite_' ORDER BY name"));
+    Statement st(m_d.get(), QStringLiteral("SELECT name FROM ") + m_d->quotedSchema()
+                                + QStringLiteral(".sqlite_master WHERE type = 'table' AND substr(name, 1, 7) <> 'sqlite_' "
+                                                 "ORDER BY name"));
     while (st.step())
         names << QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0)));
     return names;

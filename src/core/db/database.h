@@ -39,6 +39,17 @@ public:
     // A missing file is an error (DbError): no database is ever created by opening it.
     static std::shared_ptr<Database> open(const QString &windowsPath);
 
+    // The database at another Windows path on this database's connection (SQLite's ATTACH), for a run that
+    // writes both files: a Transaction made on either covers both, and its one COMMIT changes both files or
+    // neither (SQLite's super-journal, which the rollback journal of both gives), also when the process dies
+    // in the middle of it; the next program to open either file puts back what a dead run left half done.
+    // Its tables, record sets and bulk statements address the attached file, also where both files have a
+    // table of the same name; execute() is refused on it. Attach before the transaction begins; the file is
+    // detached when its last user lets go, or at the end of the transaction running then. The same file as
+    // this database's gives this database. Other connections of the process hold no lock between
+    // statements (data sources read their rows at once), so they never keep the commit waiting.
+    std::shared_ptr<Database> attach(const QString &windowsPath);
+
     ~Database();
     Database(const Database &) = delete;
     Database &operator=(const Database &) = delete;

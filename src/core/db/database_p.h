@@ -17,14 +17,37 @@ struct Database::Private {
     QString hostFile;
     sqlite3 *db = nullptr;
 
+    // The schema the tables are in: "main" on the file's own connection, the alias of a file attached to
+    // another database's connection (Database::attach), whose Database is then `host`.
+    QString schema = QStringLiteral("main");
+    std::shared_ptr<Database> host;
+    // On a connection's own database: the files attached to it (by host file) and the aliases whose detach
+    // waits for the end of the transaction running when their last user let go.
+    QHash<QString, std::weak_ptr<Database>> attached;
+    QStringList detachLater;
+    int aliasesMade = 0;
+
     QHash<QString, sqlite3_stmt *> statements;                      // prepared once per SQL text
     QHash<QString, std::shared_ptr<const detail::TableInfo>> tables; // by lower-case name; null = absent
     int schemaVersion = -1;
 
+    // The transaction state belongs to the connection: an attached file's is its host's (connection()).
     int transactionDepth = 0;
     bool transactionFailed = false;
 
     ~Private();
+
+    // The owner of the connection: this, or the host of an attached file.
+    Private *connection() { return host ? host->d() : this; }
+    // The table's name for SQL texts: bare in the main schema, schema-qualified in an attached one (the store
+    // program's file has tables named like the main one's: codean, listi01).
+    QString qualified(const QString &table) const;
+    // The schema's name for SQL texts ([main] or the alias), to put before sqlite_master or a pragma.
+    QString quotedSchema() const;
+    // The Windows paths of the files a commit on this connection writes, the connection's own first.
+    QStringList committedFiles();
+    // Detaches the files whose detach waited; those still busy wait on.
+    void detachWaiting();
 
     // A prepared statement for the SQL text, kept for the life of the connection. Callers reset it after
     // use (Statement below does).

@@ -10,7 +10,7 @@ using namespace detail;
 
 void Recordset::Private::init()
 {
-    quotedTable = quoteName(table->name);
+    quotedTable = d->qualified(table->name);
     QStringList cols{QStringLiteral("rowid")};
     for (const ColumnInfo &c : table->columns)
         cols << quoteName(c.name);
@@ -120,8 +120,9 @@ void Recordset::setIndex(const QString &name)
     const QString sqliteName = p->table->name.toLower() + QStringLiteral("__") + name.toLower();
     QString found;
     {
-        Statement st(p->d, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' "
-                                          "AND lower(tbl_name) = lower(?1) AND lower(name) = ?2"));
+        Statement st(p->d, QStringLiteral("SELECT name FROM ") + p->d->quotedSchema()
+                               + QStringLiteral(".sqlite_master WHERE type = 'index' AND lower(tbl_name) = lower(?1) "
+                                                "AND lower(name) = ?2"));
         st.bind(1, p->table->name);
         st.bind(2, sqliteName);
         if (st.step())
@@ -131,8 +132,9 @@ void Recordset::setIndex(const QString &name)
         p->raise(QStringLiteral("L'indice \"%1\" non esiste").arg(name));
     std::vector<int> keys;
     {
-        Statement st(p->d, QStringLiteral("SELECT name FROM pragma_index_info(?1) ORDER BY seqno"));
+        Statement st(p->d, QStringLiteral("SELECT name FROM pragma_index_info(?1, ?2) ORDER BY seqno"));
         st.bind(1, found);
+        st.bind(2, p->d->schema);
         while (st.step()) {
             const auto *col = reinterpret_cast<const char *>(sqlite3_column_text(st.get(), 0));
             if (!col)

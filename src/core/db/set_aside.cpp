@@ -78,7 +78,7 @@ SetAsideFile::~SetAsideFile()
 
 bool SetAsideFile::setAside(const std::shared_ptr<Database> &db, const QString &windowsPath, QString *why)
 {
-    if (!db || db->d()->transactionDepth == 0)
+    if (!db || db->d()->connection()->transactionDepth == 0)
         throw DbError(QStringLiteral("Il file viene messo da parte solo dentro una transazione"),
                       db ? db->windowsPath() : QString());
     putBack();
@@ -111,7 +111,7 @@ void SetAsideFile::committed()
 {
     if (!m_pending)
         return;
-    if (m_db->d()->transactionDepth > 0)
+    if (m_db->d()->connection()->transactionDepth > 0)
         throw DbError(QStringLiteral("Il file messo da parte si elimina solo dopo la conferma delle modifiche"),
                       m_db->windowsPath());
     m_pending = false;

@@ -4,11 +4,18 @@
 
 namespace brex::db {
 
+namespace {
+
+// The transaction belongs to the connection, whichever of its files the guard was made on.
+Database::Private *connectionOf(const std::shared_ptr<Database> &db) { return db->d()->connection(); }
+
+} // namespace
+
 Transaction::Transaction(std::shared_ptr<Database> db) : m_db(std::move(db))
 {
     if (!m_db)
         throw DbError(QStringLiteral("Nessun database per la transazione"));
-    Database::Private *d = m_db->d();
+    Database::Private *d = connectionOf(m_db);
     if (d->transactionDepth == 0) {
         d->exec(QStringLiteral("BEGIN IMMEDIATE"));
         d->transactionFailed = false;
@@ -30,7 +37,7 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    Database::Private *d = m_db->d();
+    Database::Private *d = connectionOf(m_db);
     if (m_done)
         throw DbError(QStringLiteral("Transazione già conclusa"), d->windowsPath);
     if (!m_outer) {
@@ -42,19 +49,27 @@ void Transaction::commit()
         rollback();
         throw DbError(QStringLiteral("Le modifiche sono state annullate per un errore precedente"), d->windowsPath);
     }
+    // With other files attached, SQLite commits all of them at once through a super-journal: a failure
+    // here leaves every one of them as it was.
+    const QStringList files = d->committedFiles();
     const int rc = sqlite3_exec(d->db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
         const QString why = QString::fromUtf8(sqlite3_errmsg(d->db));
         rollback();
+        if (files.size() > 1)
+            throw DbError(QStringLiteral("Impossibile confermare le modifiche, annullate in %1 i database (%2): %3")
+                              .arg(files.size() == 2 ? QStringLiteral("entrambi") : QStringLiteral("tutti"),
+                                   files.join(QStringLiteral(", ")), why));
         throw DbError(QStringLiteral("Impossibile confermare le modifiche, annullate: %1").arg(why), d->windowsPath);
     }
     m_done = true;
     d->transactionDepth = 0;
+    d->detachWaiting();
 }
 
 void Transaction::rollback()
 {
-    Database::Private *d = m_db->d();
+    Database::Private *d = connectionOf(m_db);
     if (m_done)
         return;
     m_done = true;
@@ -63,6 +78,7 @@ void Transaction::rollback()
     if (m_outer) {
         d->transactionDepth = 0;
         d->transactionFailed = false;
+        d->detachWaiting();
         return;
     }
     // An inner guard gave up: the whole is undone, and the outer guard's commit will say so. What is

@@ -2,6 +2,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "core/db/bulk.h"
 #include "core/db/database.h"
 #include "core/db/datasource.h"
 #include "core/db/transaction.h"
@@ -243,6 +244,155 @@ TEST_F(TransactionTest, ABusyDatabaseIsReportedAtTheStart)
     add(1);
     tr.commit();
     EXPECT_EQ(count(), 1);
+}
+
+
+// A second file attached to a database's connection: its tables, record sets and bulk statements address that
+// file even where both have a table of the same name, and one transaction commits both files or neither.
+class AttachTest : public DbTest {
+protected:
+    void SetUp() override
+    {
+        DbTest::SetUp();
+        main = Database::open(makeDatabase(shopSchema()));
+        storePath = makeDatabase(R"(
+CREATE TABLE codean (eanare text(13) COLLATE JETTEXT1, codare long, prezzo currency);
+CREATE INDEX codean__keyean ON codean (eanare);
+CREATE TABLE listi01 (codart long, przpub currency);
+CREATE INDEX listi01__primary ON listi01 (codart);
+)",
+                                 QStringLiteral("negozio.mdb"));
+    }
+    // Rows of a table in a file, read on a connection of the file's own.
+    int rows(const QString &windowsPath, const char *table)
+    {
+        auto own = Database::open(windowsPath);
+        return own->openTable(QLatin1String(table)).recordCount();
+    }
+    int attachedFiles() { return rawText(main, "SELECT count(*) FROM pragma_database_list").split(u' ').first().toInt() - 1; }
+
+    std::shared_ptr<Database> main;
+    QString storePath;
+};
+
+TEST_F(AttachTest, TheAttachedFilesTablesAreItsOwnAlsoWhereBothHaveOneOfTheName)
+{
+    auto store = main->attach(storePath);
+    EXPECT_EQ(store->windowsPath(), storePath);
+    EXPECT_EQ(store->handle(), main->handle());
+    EXPECT_EQ(store->tableNames(), (QStringList{QStringLiteral("codean"), QStringLiteral("listi01")}));
+    EXPECT_EQ(store->columnNames(QStringLiteral("codean")),
+              (QStringList{QStringLiteral("eanare"), QStringLiteral("codare"), QStringLiteral("prezzo")}));
+    {
+        Transaction tr(store);
+        Recordset eans = store->openTable(QStringLiteral("codean"));
+        eans.addNew();
+        eans.setField(QStringLiteral("eanare"), QStringLiteral("8000000000010"));
+        eans.setField(QStringLiteral("prezzo"), 2.5);
+        eans.update();
+        eans.setIndex(QStringLiteral("keyean"));
+        eans.seek(QStringLiteral("="), QStringLiteral("8000000000010"));
+        ASSERT_FALSE(eans.noMatch());
+        EXPECT_EQ(eans.field(QStringLiteral("prezzo")).toDouble(), 2.5);
+
+        db::BulkInsert addArticle(store, QStringLiteral("listi01"), {QStringLiteral("codart"), QStringLiteral("przpub")});
+        addArticle.insert({500, 1.0});
+        db::BulkLookup findArticle(store, QStringLiteral("listi01"), QStringLiteral("primary"), {QStringLiteral("przpub")});
+        ASSERT_TRUE(findArticle.find(500));
+        db::BulkUpdate price(store, QStringLiteral("listi01"), {QStringLiteral("przpub")});
+        EXPECT_TRUE(price.update(findArticle.rowid(), {3.0}));
+        db::BulkLookup findEan(store, QStringLiteral("codean"), QStringLiteral("keyean"), {QStringLiteral("prezzo")});
+        ASSERT_TRUE(findEan.find(QStringLiteral("8000000000010")));
+        EXPECT_EQ(findEan.value(0).toDouble(), 2.5);
+        db::BulkInsert addMainEan(main, QStringLiteral("codean"), {QStringLiteral("codare"), QStringLiteral("eanare")});
+        addMainEan.insert({42, QStringLiteral("8000000000027")});
+        tr.commit();
+    }
+    EXPECT_EQ(rows(storePath, "codean"), 1);
+    EXPECT_EQ(rows(storePath, "listi01"), 1);
+    EXPECT_EQ(Database::open(storePath)->openTable(QStringLiteral("listi01")).field(QStringLiteral("przpub")).toDouble(), 3.0);
+    EXPECT_EQ(rows(main->windowsPath(), "codean"), 1);
+    EXPECT_EQ(rawText(main, "SELECT eanare FROM codean"), QStringLiteral("8000000000027 (text)"));
+
+    // The translated SQL would name the main file's tables.
+    EXPECT_THROW(store->execute(QStringLiteral("delete from codean")), DbError);
+    EXPECT_EQ(rows(storePath, "codean"), 1);
+}
+
+TEST_F(AttachTest, OneTransactionCommitsBothFilesOrNeither)
+{
+    auto store = main->attach(storePath);
+    auto write = [&] {
+        db::BulkInsert(store, QStringLiteral("listi01"), {QStringLiteral("codart")}).insert({500});
+        db::BulkInsert(main, QStringLiteral("articolo"), {QStringLiteral("codart")}).insert({42});
+    };
+    {
+        Transaction tr(main);
+        Transaction inner(store); // a guard on the attached file joins the connection's transaction
+        EXPECT_FALSE(inner.isOuter());
+        write();
+        inner.commit();
+    }
+    EXPECT_EQ(rows(storePath, "listi01"), 0);
+    EXPECT_EQ(rows(main->windowsPath(), "articolo"), 0);
+    {
+        Transaction tr(store);
+        write();
+        tr.commit();
+    }
+    EXPECT_EQ(rows(storePath, "listi01"), 1);
+    EXPECT_EQ(rows(main->windowsPath(), "articolo"), 1);
+
+    // Another program reading the store file keeps the commit from writing it: neither file changes, and the
+    // message says so.
+    sqlite3 *reader = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(store->hostFile().toUtf8().constData(), &reader, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM listi01;", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_busy_timeout(main->handle(), 200); // keep the test short
+    try {
+        Transaction tr(main);
+        write();
+        tr.commit();
+        FAIL() << "no error";
+    } catch (const DbError &e) {
+        EXPECT_EQ(e.text(), QStringLiteral("Impossibile confermare le modifiche, annullate in entrambi i database "
+                                           "(C:\\Brex\\test.mdb, C:\\Brex\\negozio.mdb): database is locked"));
+    }
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+    sqlite3_busy_timeout(main->handle(), 5000);
+    EXPECT_EQ(rows(storePath, "listi01"), 1);
+    EXPECT_EQ(rows(main->windowsPath(), "articolo"), 1);
+}
+
+TEST_F(AttachTest, TheFileIsAttachedOnceAndOnlyWhileItIsUsed)
+{
+    auto store = main->attach(storePath);
+    EXPECT_EQ(main->attach(storePath.toUpper()), store);
+    EXPECT_EQ(store->attach(storePath), store);
+    EXPECT_EQ(main->attach(main->windowsPath()), main);
+    EXPECT_EQ(attachedFiles(), 1);
+    store.reset();
+    // Detached, the connection's transactions leave the file to other programs.
+    EXPECT_EQ(attachedFiles(), 0);
+
+    // Let go inside a transaction, it is detached at its end.
+    store = main->attach(storePath);
+    {
+        Transaction tr(main);
+        EXPECT_THROW(main->attach(makeDatabase("CREATE TABLE t (x long);", QStringLiteral("terzo.mdb"))), DbError);
+        db::BulkInsert(store, QStringLiteral("listi01"), {QStringLiteral("codart")}).insert({7});
+        store.reset();
+        EXPECT_EQ(attachedFiles(), 1); // its write waits for the commit
+        tr.commit();
+        EXPECT_EQ(attachedFiles(), 0);
+    }
+    EXPECT_EQ(rows(storePath, "listi01"), 1);
+
+    // A missing file is an error, and none is created.
+    EXPECT_THROW(main->attach(QStringLiteral("C:\\Brex\\manca.mdb")), DbError);
+    EXPECT_FALSE(QFile::exists(hostPath(QStringLiteral("c/Brex/manca.mdb"))));
+    EXPECT_EQ(attachedFiles(), 0);
 }
 
 } // namespace
