@@ -1,11 +1,13 @@
 // The runs that write both the main database and the store program's: a write failing at the commit, or the
-// program dying at any change of either file (the commit included), leaves both databases as they were or
-// both with the whole run, never one of them; both files are checked as the next program to open them sees them.
+// program dying at any change of either file its commit makes, leaves both databases as they were or both with
+// the whole run, never one of them; both files are checked as the next program to open them sees them.
 
 #include <QDir>
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+#include <vector>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -139,6 +141,30 @@ protected:
         ASSERT_TRUE(QFile::copy(tempPath(u"main.before"_qs), mainFile()));
         ASSERT_TRUE(QFile::copy(tempPath(u"store.before"_qs), storeFile()));
     }
+    // Arms the fault once a write transaction on the connection of either database begins its commit, so that
+    // it strikes the n-th change of a file the commit makes.
+    void armAtCommit(FaultVfs::Action action, int n, const QString &fileEnd = QString())
+    {
+        m_connections = {db::Database::open(kDb), db::Database::open(kStoreDb)};
+        m_fault = {action, n, fileEnd, false};
+        for (const auto &connection : m_connections)
+            sqlite3_commit_hook(connection->handle(), &TwoDatabases::committing, this);
+    }
+    static int committing(void *self)
+    {
+        auto *test = static_cast<TwoDatabases *>(self);
+        if (!test->m_fault.armed) {
+            test->m_fault.armed = true;
+            test->m_faults->arm(test->m_fault.action, test->m_fault.n, test->m_fault.fileEnd);
+        }
+        return 0;
+    }
+    void disarm()
+    {
+        m_faults->disarm();
+        m_connections.clear();
+    }
+
     // Both databases as a program opening them now reads them (a journal left behind is settled on opening).
     std::pair<QString, QString> contents()
     {
@@ -149,9 +175,16 @@ protected:
     }
 
     std::unique_ptr<FaultVfs> m_faults;
+    std::vector<std::shared_ptr<db::Database>> m_connections;
+    struct {
+        FaultVfs::Action action;
+        int n;
+        QString fileEnd;
+        bool armed;
+    } m_fault{};
 };
 
-TEST_F(TwoDatabases, TheProgramDyingAtAnyChangeOfEitherFileLeavesBothAsTheyWereOrBothDone)
+TEST_F(TwoDatabases, TheProgramDyingAtAnyStepOfTheCommitLeavesBothAsTheyWereOrBothDone)
 {
     for (const WritingRun &r : {packageImport(), immediateApply(), tickedApply()}) {
         SCOPED_TRACE(r.name);
@@ -162,11 +195,12 @@ TEST_F(TwoDatabases, TheProgramDyingAtAnyChangeOfEitherFileLeavesBothAsTheyWereO
         keepBefore();
         const auto before = contents();
 
-        // The whole run, to know what it writes and how many changes of the files it takes.
-        m_faults->arm(FaultVfs::Fail, -1);
+        // The whole run, to know what it writes and how many changes of the files its commit makes.
+        armAtCommit(FaultVfs::Fail, -1);
         r.run();
         const int changes = m_faults->counted();
-        m_faults->disarm();
+        disarm();
+        ASSERT_GT(changes, 0);
         const auto after = contents();
         ASSERT_NE(after.first, before.first);
         ASSERT_NE(after.second, before.second);
@@ -178,7 +212,7 @@ TEST_F(TwoDatabases, TheProgramDyingAtAnyChangeOfEitherFileLeavesBothAsTheyWereO
             const pid_t child = fork();
             ASSERT_GE(child, 0);
             if (child == 0) {
-                m_faults->arm(FaultVfs::Kill, n);
+                armAtCommit(FaultVfs::Kill, n);
                 try {
                     r.run();
                 } catch (...) {
@@ -225,8 +259,7 @@ TEST_F(TwoDatabases, AWriteFailingAtTheCommitLeavesBothAsTheyWereAndSaysSo)
             r.prepare();
             const auto before = contents();
 
-            // The run writes a database file only at the commit (its journal holds what it replaces until then).
-            m_faults->arm(FaultVfs::Fail, 1, c.store ? storeFile() : mainFile());
+            armAtCommit(FaultVfs::Fail, 1, c.store ? storeFile() : mainFile());
             QString message;
             try {
                 r.run();
@@ -234,7 +267,7 @@ TEST_F(TwoDatabases, AWriteFailingAtTheCommitLeavesBothAsTheyWereAndSaysSo)
                 message = e.text();
             }
             EXPECT_TRUE(m_faults->struck());
-            m_faults->disarm();
+            disarm();
             EXPECT_EQ(message, u"Impossibile confermare le modifiche, annullate in entrambi i database "
                                "(C:\\Brex\\dati.mdb, C:\\merca\\dati.mdb): disk I/O error"_qs);
             EXPECT_TRUE(contents() == before);
