@@ -51,11 +51,6 @@ db::Value storeDescription(const QString &text)
     return cut.trimmed().isEmpty() ? QStringLiteral(".") : cut;
 }
 
-QString thousandthsText(qint64 value)
-{
-    return formatNumber(Currency::fromUnits(value * 10).toDouble(), QStringLiteral("##0.000"));
-}
-
 // The first pass: the classification entries, add-only, in both databases.
 void importClassification(const QStringList &lines, MainClassification &main, StoreClassification &store,
                           QStringList *newStoreGroups)

@@ -200,12 +200,12 @@ PriceListResult importPriceList(const QString &dbPath, const QString &fileWindow
         QString costText;
         if (digitField(tralidField(record, Tralid::Cost), &number)) {
             cost = QVariant::fromValue(thousandths(number));
-            costText = formatNumber(thousandths(number).toDouble(), QStringLiteral("##0.000"));
+            costText = thousandthsText(number);
         }
         QString priceText;
         if (digitField(tralidField(record, Tralid::Price), &number)) {
             price = thousandths(number).toDouble();
-            priceText = formatNumber(thousandths(number).toDouble(), QStringLiteral("##0.000"));
+            priceText = thousandthsText(number);
         }
         if (digitField(tralidField(record, Tralid::Size), &number))
             size = number;

@@ -92,6 +92,13 @@ bool digitField(const QString &field, qint64 *value)
     return true;
 }
 
+QString thousandthsText(qint64 value)
+{
+    const quint64 size = value < 0 ? quint64(-(value + 1)) + 1 : quint64(value);
+    const QString text = QString::number(size / 1000) + u',' + QString::number(size % 1000).rightJustified(3, u'0');
+    return value < 0 ? u'-' + text : text;
+}
+
 QString noRecordsText(const QString &fileName)
 {
     return QStringLiteral("ATTENZIONE !!! Il file ") + fileName + QStringLiteral(" non contiene record da elaborare");

@@ -6,6 +6,7 @@
 
 #include "core/db/dbtypes.h"
 #include "core/platform/paths.h"
+#include "core/values/numbers.h"
 #include "distribution/price_list.h"
 #include "distribution/records.h"
 #include "distribution_fixture.h"
@@ -102,6 +103,15 @@ protected:
         return value(kDb, QStringLiteral("SELECT * FROM codean WHERE eanare = '%1'").arg(ean), QStringLiteral("codare"));
     }
 };
+
+TEST(ThousandthsText, ShowsTheValueAsTheFramesMaskDoes)
+{
+    for (const qint64 value : {qint64(0), qint64(5), qint64(75), qint64(2500), qint64(1234567), qint64(99999999999),
+                               qint64(-2500)}) {
+        SCOPED_TRACE(value);
+        EXPECT_EQ(thousandthsText(value), formatNumber(double(value) / 1000.0, QStringLiteral("##0.000")));
+    }
+}
 
 TEST_F(PriceList, RecordsAreLinesOfExactlyTheRecordLengthOrPiecesOfALongLastLine)
 {

@@ -1,5 +1,7 @@
 #include "core/values/textfile.h"
 
+#include <algorithm>
+
 #include <cerrno>
 #include <iconv.h>
 
@@ -48,6 +50,12 @@ QString fromWin1252(const QByteArray &bytes)
     QString out;
     if (bytes.isEmpty())
         return out;
+    // Below 0x80 Windows-1252 is ASCII, which Latin-1 reads the same: most lines of the peers' files are only
+    // that, and this way they skip iconv's per-character work.
+    const auto *data = reinterpret_cast<const uchar *>(bytes.constData());
+    const auto *end = data + bytes.size();
+    if (std::find_if(data, end, [](uchar b) { return b >= 0x80; }) == end)
+        return QString::fromLatin1(bytes);
     const Converter &conv = decoder();
     if (!conv.valid()) {
         // Without iconv's table, Latin-1 is the nearest reading; it never happens with glibc.
