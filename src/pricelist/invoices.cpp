@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTemporaryDir>
 
@@ -189,6 +190,20 @@ InvoiceConversion convertInvoices(const QString &joinedHostPath, const QString &
 
 bool joinInvoiceFiles(const QStringList &hostPaths, const QString &targetWindowsPath, QString *error)
 {
+    // The joined file is as large as its parts, which already fill the disk once: it is refused before it is
+    // read or written when it would leave less than the margin free, so it never fills the disk.
+    qint64 needed = 0;
+    for (const QString &path : hostPaths)
+        needed += QFileInfo(path).size() + 2; // a line end may follow each part
+    const QString target = platform::hostPathForWrite(targetWindowsPath);
+    if (!target.isEmpty()) {
+        const qint64 free = platform::freeDiskSpace(QFileInfo(target).absolutePath());
+        if (needed > free - platform::kFreeSpaceMargin) {
+            *error = platform::noRoomText(QStringLiteral("scrivere ") + targetWindowsPath, needed, free)
+                     + QStringLiteral(" Nessun file è stato scritto.");
+            return false;
+        }
+    }
     QByteArray joined;
     for (const QString &path : hostPaths) {
         QFile f(path);
@@ -204,7 +219,7 @@ bool joinInvoiceFiles(const QStringList &hostPaths, const QString &targetWindows
             bytes += "\r\n";
         joined += bytes;
     }
-    QSaveFile out(platform::hostPathForWrite(targetWindowsPath));
+    QSaveFile out(target);
     if (!out.open(QIODevice::WriteOnly) || out.write(joined) != joined.size() || !out.commit()) {
         *error = QStringLiteral("Il file %1 non si può scrivere: %2").arg(targetWindowsPath, out.errorString());
         return false;

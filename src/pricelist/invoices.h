@@ -55,7 +55,8 @@ InvoiceConversion convertInvoices(const QString &joinedHostPath, const QString &
 
 // Joins files (host paths, in the order given) into one file written whole at a Windows path. Each file is
 // taken up to a DOS end-of-file mark (Ctrl-Z), and one that does not end its last line gets CR LF, so the
-// next file's first line always starts a line of its own.
+// next file's first line always starts a line of its own. The joined file is written only when it fits the
+// free space of its disk with the program's margin; otherwise nothing is written and *error says so.
 bool joinInvoiceFiles(const QStringList &hostPaths, const QString &targetWindowsPath, QString *error);
 
 // The download and conversion of the price-list update window.

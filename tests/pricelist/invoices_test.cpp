@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -14,6 +15,7 @@
 #include <memory>
 
 #include "core/db/database.h"
+#include "core/platform/archive.h"
 #include "core/platform/paths.h"
 #include "core/platform/window_registry.h"
 #include "core/state/modulo1.h"
@@ -515,6 +517,40 @@ TEST_F(InvoiceDownloadTest, RefusedDeletionStopsThere)
     ASSERT_EQ(mod().nomfat.size(), 3);
     EXPECT_EQ(serverFiles(), sorted(mod().nomfat.mid(1) + kOthers));
     EXPECT_EQ(m_server->receivedCommands().count(QStringLiteral("DELE")), 2);
+}
+
+TEST_F(InvoiceDownloadTest, AJoinedFileThatWouldNotFitTheDiskIsNeitherWrittenNorConverted)
+{
+    // The disk holds the archive's invoice file once, not twice: extracted, it leaves too little room for the
+    // joined copy. The free space shrinks by what lies in the extraction's scratch folder, as a disk's would.
+    constexpr qint64 MB = 1024 * 1024;
+    startServer();
+    brex::test::writeServerFile(*m_server, QStringLiteral("000809_01.zip"),
+                                zip({{QStringLiteral("ibbe0001.000809"), QByteArray(4 * MB, 'x')}}));
+    const QString folder = hostPath(QStringLiteral("c/Brex"));
+    platform::setFreeDiskSpaceForTests([folder](const QString &) {
+        qint64 scratch = 0;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            if (const QString path = it.next(); path.contains(QStringLiteral("/.fatture-")))
+                scratch += QFileInfo(path).size();
+        return platform::kFreeSpaceMargin + 6 * MB - scratch;
+    });
+    TrxLis *w = openTrxLis();
+    button(w, "Command1")->setEnabled(false);
+    w->scarico_fatture();
+
+    EXPECT_EQ(messages().texts(),
+              QStringList{QStringLiteral("Spazio insufficiente sul disco per scrivere C:\\Brex\\totfatture.txt: i file "
+                                         "occupano 4,0 MB, liberi 18,0 MB (ne restano liberi almeno 16,0 MB). Nessun "
+                                         "file è stato scritto.")});
+    EXPECT_FALSE(m_statuses.contains(QString::fromUtf8(kInvoiceDone)));
+    EXPECT_TRUE(button(w, "Command1")->isEnabled());
+    EXPECT_TRUE(mercaFiles().isEmpty());
+    EXPECT_EQ(serverFiles(), QStringList{QStringLiteral("000809_01.zip")});
+    const QStringList local = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_FALSE(local.contains(QStringLiteral("totfatture.txt")));
+    EXPECT_EQ(local.filter(QStringLiteral(".fatture")), QStringList());
 }
 
 TEST_F(InvoiceDownloadTest, TheRunFetchesInvoicesOnlyWithDocumentsTicked)

@@ -20,9 +20,6 @@ namespace brex::platform {
 
 namespace {
 
-// Room left free on the disk beyond the members: the program still has to write its databases and files.
-constexpr qint64 kSpaceMargin = 16 * 1024 * 1024;
-
 std::function<qint64(const QString &)> &freeSpaceProbe()
 {
     static std::function<qint64(const QString &)> probe;
@@ -254,11 +251,10 @@ bool Extraction::check()
     if (!m_result.refused.isEmpty())
         return false;
     const qint64 free = freeDiskSpace(m_root);
-    m_room = free - kSpaceMargin;
+    m_room = free - kFreeSpaceMargin;
     if (declared > 0 && declared > m_room)
-        return fail(QStringLiteral("Spazio insufficiente sul disco per estrarre %1: i file occupano %2, liberi %3 "
-                                   "(ne restano liberi almeno %4). Nessun file è stato estratto.")
-                        .arg(shown(m_archive), sizeText(declared), sizeText(free), sizeText(kSpaceMargin)));
+        return fail(noRoomText(QStringLiteral("estrarre ") + shown(m_archive), declared, free)
+                    + QStringLiteral(" Nessun file è stato estratto."));
     return true;
 }
 
@@ -443,6 +439,13 @@ qint64 freeDiskSpace(const QString &hostFolder)
     if (::statvfs(QFile::encodeName(hostFolder).constData(), &info) != 0)
         return 0;
     return static_cast<qint64>(info.f_bavail) * static_cast<qint64>(info.f_frsize);
+}
+
+QString noRoomText(const QString &what, qint64 bytes, qint64 free)
+{
+    return QStringLiteral("Spazio insufficiente sul disco per %1: i file occupano %2, liberi %3 (ne restano liberi "
+                          "almeno %4).")
+        .arg(what, sizeText(bytes), sizeText(free), sizeText(kFreeSpaceMargin));
 }
 
 void setFreeDiskSpaceForTests(std::function<qint64(const QString &)> probe)

@@ -45,6 +45,12 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
 
 // Bytes an unprivileged user may still write on the disk holding a host folder (0 when unknown).
 qint64 freeDiskSpace(const QString &hostFolder);
+// Room the program leaves free on a disk beyond what it extracts or joins there: it still has to write its
+// databases and files.
+inline constexpr qint64 kFreeSpaceMargin = 16 * 1024 * 1024;
+// Why bytes do not fit a disk with free bytes left, in Italian: "Spazio insufficiente sul disco per " + what
+// + ": i file occupano …, liberi … (ne restano liberi almeno …)."
+QString noRoomText(const QString &what, qint64 bytes, qint64 free);
 // Tests: replaces the disk's free-space figure, so a full disk is tried without filling one; an empty
 // function goes back to the disk's own figure.
 void setFreeDiskSpaceForTests(std::function<qint64(const QString &hostFolder)> probe);
