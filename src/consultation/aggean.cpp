@@ -8,6 +8,7 @@
 #include "core/db/dbtypes.h"
 #include "core/platform/messages.h"
 #include "core/platform/printer_current.h"
+#include "core/platform/prt01.h"
 #include "core/record_grid.h"
 #include "core/state/modulo1.h"
 #include "orders/orders_common.h"
@@ -62,9 +63,9 @@ void aggean::printEans()
         codes.append(records->text(row, 0));
     platform::Printer &printer = platform::currentPrinter();
     drawLinkedEans(printer, codes);
-    if (!printer.endDoc())
-        platform::msgBox(printer.error().text, platform::MsgIcon::Critical);
-    close();
+    // A list that did not print leaves the window open, so that the user, told why, can print it again.
+    if (platform::reportPrintOutcome(printer.endDoc(), printer))
+        close();
 }
 
 } // namespace brex::consultation

@@ -10,6 +10,7 @@
 #include "core/db/dbtypes.h"
 #include "core/platform/messages.h"
 #include "core/platform/printer_current.h"
+#include "core/platform/prt01.h"
 #include "core/platform/window_registry.h"
 #include "core/state/modulo1.h"
 #include "core/values/numbers.h"
@@ -110,10 +111,7 @@ bool art03::printDescriptionAndPrice()
     printer.printLine(ui->desarw->text());
     printer.printLine(QStringLiteral("Prezzo"));
     printer.printLine(ui->przarw->text());
-    if (printer.endDoc())
-        return true;
-    platform::msgBox(printer.error().text, platform::MsgIcon::Critical);
-    return false;
+    return platform::reportPrintOutcome(printer.endDoc(), printer);
 }
 
 bool art03::eventFilter(QObject *watched, QEvent *event)

@@ -17,6 +17,7 @@
 #include "core/platform/messages.h"
 #include "core/platform/paths.h"
 #include "core/platform/printer_current.h"
+#include "core/platform/prt01.h"
 #include "core/db/sqlquote.h"
 #include "core/platform/window_registry.h"
 #include "core/state/modulo1.h"
@@ -598,8 +599,7 @@ void Lis06c::for2_lis()
     // The list of the new groups, after the commit: a failed import prints nothing.
     if (!result.newStoreGroups.isEmpty()) {
         platform::Printer &printer = platform::currentPrinter();
-        if (!printNewStoreGroups(printer, result.newStoreGroups))
-            msgBox(printer.error().text, MsgIcon::Critical);
+        platform::reportPrintOutcome(printNewStoreGroups(printer, result.newStoreGroups), printer);
     }
     const QString check = storeProgramFolder() + QStringLiteral("Controllo_Listino_Brex.exe");
     if (platform::isFile(check)) {

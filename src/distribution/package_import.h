@@ -46,6 +46,6 @@ PackageImportResult importPackage(const QString &dbPath, const QString &storeDbP
 
 // Prints the lines of the new store groups, one a line in the printer's font, as one document. Returns false
 // when the printer failed (its error() says why).
-bool printNewStoreGroups(platform::Printer &printer, const QStringList &lines);
+[[nodiscard]] bool printNewStoreGroups(platform::Printer &printer, const QStringList &lines);
 
 } // namespace brex::distribution

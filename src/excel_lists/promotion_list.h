@@ -69,7 +69,7 @@ struct PromotionListRun {
     std::function<void(const QString &)> showDescription = {};
 };
 
-struct PromotionListResult {
+struct [[nodiscard]] PromotionListResult {
     QString error;  // what the user is told; empty when the list went to the printer
     int lines = 0;  // article lines printed
 };

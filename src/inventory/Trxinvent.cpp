@@ -186,11 +186,13 @@ void CountImportWindow::Command4_Click()
     rows.setDatabaseName(mod().perfil.perinv);
     rows.setRecordSource(inventoryLoadSql(anno, mese));
     if (core::databaseStep([&] { rows.refresh(); })) {
-        platform::PrintProgress progress;
         platform::Printer &printer = platform::currentPrinter();
-        printInventory(printer, rows, GridKind::Store);
-        if (printer.error().isError())
-            platform::msgBox(printer.error().text, MsgIcon::Critical);
+        bool printed = true;
+        {
+            platform::PrintProgress progress;
+            printed = printInventory(printer, rows, GridKind::Store).printed;
+        }
+        platform::reportPrintOutcome(printed, printer);
     }
     o.annsel = annsel;
     o.messel = messel;

@@ -159,7 +159,7 @@ void VatTable::calc_iva(const QString &ivaapp, Currency impapp)
     m_entries.append({ivaapp, impapp, tax});
 }
 
-Currency printInventory(Printer &p, const db::DataSource &rows, GridKind kind)
+InventoryPrintResult printInventory(Printer &p, const db::DataSource &rows, GridKind kind)
 {
     loadRecazi();
     const bool store = kind == GridKind::Store;
@@ -227,11 +227,11 @@ Currency printInventory(Printer &p, const db::DataSource &rows, GridKind kind)
         grand = grandTotal(amount, taxTotal);
     }
     printFinalLine(p, amountText, taxText, grand);
-    p.endDoc();
-    return amount;
+    const bool printed = p.endDoc();
+    return {amount, printed};
 }
 
-void printInventoryListing(Printer &p, const db::DataSource &rows)
+bool printInventoryListing(Printer &p, const db::DataSource &rows)
 {
     loadRecazi();
     declarePage(p);
@@ -264,7 +264,7 @@ void printInventoryListing(Printer &p, const db::DataSource &rows)
                 fitLeft(formatNumber(quantity, QStringLiteral("###,###,###")), 11));
     printFinalLine(p, formatNumber(amount.toDouble(), QStringLiteral("#,###,##0.00")),
                    formatNumber(taxTotal.toDouble(), QStringLiteral("#,###,##0.00")), grandTotal(amount, taxTotal));
-    p.endDoc();
+    return p.endDoc();
 }
 
 } // namespace brex::inventory

@@ -48,13 +48,20 @@ private:
     QList<Entry> m_entries;
 };
 
+// What the listing of the grid editors gives back: the amount total (the editor shows it as plain text in its
+// total box, printed or not) and whether the document was printed (printer.error() says why not).
+struct [[nodiscard]] InventoryPrintResult {
+    Currency total;
+    bool printed = true;
+};
+
 // Prints every row of `rows` from the first, with the store record `recazi` read from perazi first, for the
-// month in annsel/messel. Returns the amount total (the editor shows it as plain text in its total box).
-// The document is ended; false from endDoc() is in printer.error().
-Currency printInventory(platform::Printer &printer, const db::DataSource &rows, GridKind kind);
+// month in annsel/messel, and ends the document.
+InventoryPrintResult printInventory(platform::Printer &printer, const db::DataSource &rows, GridKind kind);
 
 // The printer window's listing of the month in annsel/messel: every row with its tax row by row and one
-// quantity total. Prices and amounts print as stored.
-void printInventoryListing(platform::Printer &printer, const db::DataSource &rows);
+// quantity total. Prices and amounts print as stored. Ends the document; false when it was not printed
+// (printer.error() says why).
+[[nodiscard]] bool printInventoryListing(platform::Printer &printer, const db::DataSource &rows);
 
 } // namespace brex::inventory

@@ -148,15 +148,14 @@ void InventoryGridWindow::Command1_Click()
 void InventoryGridWindow::Command4_Click()
 {
     m_model->commitRow();
-    Currency total;
+    platform::Printer &printer = platform::currentPrinter();
+    InventoryPrintResult printed;
     {
         platform::PrintProgress progress;
-        platform::Printer &printer = platform::currentPrinter();
-        total = printInventory(printer, m_model->source(), m_kind);
-        if (printer.error().isError())
-            platform::msgBox(printer.error().text, MsgIcon::Critical);
+        printed = printInventory(printer, m_model->source(), m_kind);
     }
-    ui->txttot->setText(plainText(total));
+    ui->txttot->setText(plainText(printed.total));
+    platform::reportPrintOutcome(printed.printed, printer);
 }
 
 void InventoryGridWindow::enterInGrid()

@@ -56,9 +56,12 @@ void Prt01a::Command1_Click()
     rows.setRecordSource(printerWindowSql(mod().ordatt.annsel, mod().ordatt.messel));
     if (core::databaseStep([&] { rows.refresh(); })) {
         platform::Printer &printer = platform::currentPrinter();
-        printInventoryListing(printer, rows);
-        if (printer.error().isError())
-            platform::msgBox(printer.error().text, platform::MsgIcon::Critical);
+        // A listing that did not print leaves the window open, so that the user, told why, can print it again.
+        if (!platform::reportPrintOutcome(printInventoryListing(printer, rows), printer)) {
+            ui->Label1->hide();
+            ui->Command1->setEnabled(true);
+            return;
+        }
     }
     close();
 }

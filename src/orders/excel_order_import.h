@@ -88,6 +88,6 @@ SheetImportResult importOrderSheet(const SheetImport &import, const QList<OrderS
 
 // Prints the "Codice non presente :" lines and ends the document; nothing comes out when the list is empty.
 // False with the printer's message when the printer failed.
-bool printNotFound(platform::Printer &printer, const QStringList &lines, QString *error);
+[[nodiscard]] bool printNotFound(platform::Printer &printer, const QStringList &lines, QString *error);
 
 } // namespace brex::orders

@@ -230,8 +230,7 @@ void printCurrentOrder()
         platform::PrintProgress progress;
         guarded([&] { printed = printOrder(printer, data); });
     }
-    if (!printed)
-        platform::msgBox(printer.error().text, platform::MsgIcon::Critical);
+    platform::reportPrintOutcome(printed, printer);
 }
 
 } // namespace brex::orders

@@ -56,7 +56,7 @@ QString plainTotal(double total);
 // price variations; changes nothing. An order without lines prints its heading and zero totals.
 // Returns false when the printer failed (printer.error() says why). Database failures throw
 // brex::db::DbError before anything is printed.
-bool printOrder(platform::Printer &printer, const OrderPrintData &data);
+[[nodiscard]] bool printOrder(platform::Printer &printer, const OrderPrintData &data);
 
 // The editor's "Stampa": the current order (ordatt) on the process's current printer, with the window
 // "Stampa In Corso..." shown while it runs. Failures are shown to the user.

@@ -5,6 +5,7 @@
 
 #include "core/form_helpers.h"
 #include "core/platform/printer_current.h"
+#include "core/platform/prt01.h"
 #include "core/platform/messages.h"
 #include "core/platform/window_registry.h"
 #include "core/record_grid.h"
@@ -327,8 +328,7 @@ void art19::stampa()
     bool printed = true;
     if (!guarded([&] { printed = stampa2(printer, ui->flex1->records()->source(), perdat()); }))
         return;
-    if (!printed)
-        msgBox(printer.error().text, MsgIcon::Critical);
+    platform::reportPrintOutcome(printed, printer);
 }
 
 } // namespace brex::promotions

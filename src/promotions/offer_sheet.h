@@ -19,7 +19,7 @@ namespace brex::promotions {
 // names Cod_Int, Ean, descrizione, Costo, marg, PrzVen) and ends the document. A line whose article is not in
 // the master at `dbPath` leaves no row. Returns false when the printer failed (its error() says why).
 // Database failures throw db::DbError. Uses and leaves the printer cursor posstp; its page counter goes on.
-bool stampa2(platform::Printer &p, db::DataSource &lines, const QString &dbPath);
+[[nodiscard]] bool stampa2(platform::Printer &p, db::DataSource &lines, const QString &dbPath);
 
 // The heading of a page: today's date, the promotion in work with its sell-out dates, the page number, the
 // column band. Leaves the position at the bottom of the column band, where the first row starts.

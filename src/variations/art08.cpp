@@ -18,6 +18,7 @@
 #include "core/platform/launcher.h"
 #include "core/platform/paths.h"
 #include "core/platform/printer_current.h"
+#include "core/platform/prt01.h"
 #include "core/values/dates.h"
 #include "core/values/numbers.h"
 #include "orders/orders_common.h"
@@ -240,9 +241,11 @@ void Art08::askAndPrint(const QString &kind)
                             QStringLiteral("Stampa Articoli variati"), platform::MsgAnswer::No))
         return;
     QString threshold = ui->sogliaw->text();
-    stampa(platform::currentPrinter(), mod().posstp, kind, ui->flex1->records()->source(), &threshold,
-           Clock::today());
+    platform::Printer &printer = platform::currentPrinter();
+    const bool printed =
+        stampa(printer, mod().posstp, kind, ui->flex1->records()->source(), &threshold, Clock::today());
     ui->sogliaw->setText(threshold);
+    platform::reportPrintOutcome(printed, printer);
 }
 
 void Art08::for2b()

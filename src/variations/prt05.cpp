@@ -6,6 +6,7 @@
 #include "core/platform/messages.h"
 #include "core/platform/paths.h"
 #include "core/platform/printer_current.h"
+#include "core/platform/prt01.h"
 #include "core/platform/settings.h"
 #include "core/values/dates.h"
 #include "core/values/textfile.h"
@@ -67,8 +68,12 @@ void Prt05::Command1_Click()
         return;
     ui->Label3->show();
     ui->Label3->repaint();
-    printVariationsFile(platform::currentPrinter(), m_records, Clock::today());
-    close();
+    platform::Printer &printer = platform::currentPrinter();
+    const bool printed = printVariationsFile(printer, m_records, Clock::today());
+    ui->Label3->hide();
+    // A listing that did not print leaves the window open, so that the user, told why, can print it again.
+    if (platform::reportPrintOutcome(printed, printer))
+        close();
 }
 
 } // namespace brex::variations

@@ -165,13 +165,11 @@ void testap(platform::Printer &p, Posstp &c, const QString &kind, const QDate &t
     p.setDrawWidth(1);
 }
 
-void stampa(platform::Printer &p, Posstp &c, const QString &kind, const db::DataSource &listing, QString *threshold,
+bool stampa(platform::Printer &p, Posstp &c, const QString &kind, const db::DataSource &listing, QString *threshold,
             const QDate &today)
 {
-    if (listing.rowCount() == 0) {
-        p.endDoc();
-        return;
-    }
+    if (listing.rowCount() == 0)
+        return p.endDoc();
     // The rows first: a page is started only for a row that follows.
     QList<int> rows;
     for (int row = 0; row < listing.rowCount(); ++row)
@@ -198,7 +196,7 @@ void stampa(platform::Printer &p, Posstp &c, const QString &kind, const db::Data
         }
         ++counter;
     }
-    p.endDoc();
+    return p.endDoc();
 }
 
 } // namespace brex::variations

@@ -33,8 +33,8 @@ bool inList(const QString &kind, const db::DataSource &listing, int row, QString
 void testap(platform::Printer &p, Posstp &c, const QString &kind, const QDate &today);
 
 // Prints the list and ends the document. An empty listing prints nothing; a list without rows prints one
-// page with its heading.
-void stampa(platform::Printer &p, Posstp &c, const QString &kind, const db::DataSource &listing, QString *threshold,
+// page with its heading. False when the document was not printed (p.error() says why).
+[[nodiscard]] bool stampa(platform::Printer &p, Posstp &c, const QString &kind, const db::DataSource &listing, QString *threshold,
             const QDate &today);
 
 } // namespace brex::variations

@@ -46,7 +46,7 @@ QString variationsFileLine(const QString &line)
     return fitLeft(printed, 130);
 }
 
-void printVariationsFile(platform::Printer &p, const QStringList &records, const QDate &today)
+bool printVariationsFile(platform::Printer &p, const QStringList &records, const QDate &today)
 {
     p.setFontName(QStringLiteral("Courier"));
     p.setFontSize(12);
@@ -76,7 +76,7 @@ void printVariationsFile(platform::Printer &p, const QStringList &records, const
             nextPage();
     }
     rule(p, kRuleEnd);
-    p.endDoc();
+    return p.endDoc();
 }
 
 } // namespace brex::variations

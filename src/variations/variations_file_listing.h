@@ -19,7 +19,7 @@ QString variationsFileKey();
 // One record as printed: the 87 characters of its fields followed by blanks up to 130.
 QString variationsFileLine(const QString &record);
 
-// Prints the records and ends the document.
-void printVariationsFile(platform::Printer &p, const QStringList &records, const QDate &today);
+// Prints the records and ends the document. False when the document was not printed (p.error() says why).
+[[nodiscard]] bool printVariationsFile(platform::Printer &p, const QStringList &records, const QDate &today);
 
 } // namespace brex::variations

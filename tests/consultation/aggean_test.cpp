@@ -136,12 +136,17 @@ TEST_F(LinkedEanTest, PrintsBlankAndBarCodeLinesInGridOrderThenCloses)
     }
 }
 
-TEST_F(LinkedEanTest, PrinterFailureShowsItsText)
+TEST_F(LinkedEanTest, PrinterFailureShowsItsTextAndTheListStaysToPrintAgain)
 {
     RecordingPrinter *rec = useRecorder();
     rec->failDocuments({482, QStringLiteral("Nessuna stampante installata")});
     QWidget *list = openList(32);
     ASSERT_NE(list, nullptr);
+    press(list, "Command2");
+    EXPECT_EQ(messages().texts(), QStringList({QStringLiteral("Nessuna stampante installata")}));
+    ASSERT_TRUE(windows().isOpen(QStringLiteral("aggean")));
+
+    rec->failDocuments({});
     press(list, "Command2");
     EXPECT_EQ(messages().texts(), QStringList({QStringLiteral("Nessuna stampante installata")}));
     EXPECT_FALSE(windows().isOpen(QStringLiteral("aggean")));

@@ -64,7 +64,9 @@ protected:
     RecordingPrinter &print(int mese, GridKind kind = GridKind::Store)
     {
         m_rec->clear();
-        m_total = printInventory(*m_rec, month(mese), kind);
+        const InventoryPrintResult printed = printInventory(*m_rec, month(mese), kind);
+        EXPECT_TRUE(printed.printed);
+        m_total = printed.total;
         return *m_rec;
     }
     // The row as the listing lays it out, column by column.
@@ -240,7 +242,7 @@ TEST_F(PrintoutTest, TheListingAsAPdfReadsBack)
     o.autoSaveFilename = QStringLiteral("inventario");
     settings.setOptions(o);
     ASSERT_TRUE(platform::selectPrinter(platform::findPrinter(platform::pdfPrinterName())));
-    printInventory(platform::currentPrinter(), month(3), GridKind::Store);
+    EXPECT_TRUE(printInventory(platform::currentPrinter(), month(3), GridKind::Store).printed);
     const QString pdf = hostPath(QStringLiteral("c/Brex/inventario.pdf"));
     ASSERT_TRUE(QFileInfo::exists(pdf));
     const QStringList read = test::pdfLayoutLines(pdf);

@@ -47,14 +47,15 @@ protected:
                       {"unitam", "PZ"}, {"prezzo", r.price}, {"totrig", r.amount}, {"iva", r.iva}});
     }
     // Opens the window, types the month (and year) and presses "Stampa"; the window must be gone afterwards.
-    void printMonth(const QString &mese, const QString &anno = QStringLiteral("2024"))
+    // Prints the month; the window closes after a print, and stays when the listing did not print.
+    void printMonth(const QString &mese, const QString &anno = QStringLiteral("2024"), bool printed = true)
     {
         auto *w = windows().open<Prt01a>(QStringLiteral("prt01a"));
         ASSERT_NE(w, nullptr);
         w->findChild<QLineEdit *>(QStringLiteral("Annow"))->setText(anno);
         w->findChild<QLineEdit *>(QStringLiteral("mesew"))->setText(mese);
         w->findChild<QPushButton *>(QStringLiteral("Command1"))->click();
-        EXPECT_EQ(windows().find(QStringLiteral("prt01a")), nullptr);
+        EXPECT_EQ(windows().find(QStringLiteral("prt01a")) == nullptr, printed);
     }
     QStringList lines(int page) const { return m_rec->printedLines(0, page); }
     // The row laid out column by column: code right in 5, description right in 30, then as the grid's listing.
@@ -211,16 +212,27 @@ TEST_F(Prt01aTest, WhilePrintingTheLabelShowsAndStampaIsDisabled)
     EXPECT_EQ(windows().find(QStringLiteral("prt01a")), nullptr);
 }
 
-TEST_F(Prt01aTest, APrinterThatRefusesTheDocumentIsReportedAndTheWindowCloses)
+TEST_F(Prt01aTest, APrinterThatRefusesTheDocumentIsReportedAndTheWindowStaysToPrintAgain)
 {
     add(2024, 3, 1, {1, "A", 1, 1, 1, 4});
     platform::PrinterError refused;
     refused.text = QStringLiteral("La stampante non risponde");
     refused.number = 1;
     m_rec->failDocuments(refused);
-    printMonth(QStringLiteral("3"));
+    printMonth(QStringLiteral("3"), QStringLiteral("2024"), false);
     ASSERT_EQ(messages().records().size(), 1);
-    EXPECT_TRUE(messages().records().at(0).text.contains(QStringLiteral("La stampante non risponde")));
+    EXPECT_EQ(messages().records().at(0).text, QStringLiteral("La stampante non risponde"));
+    EXPECT_EQ(messages().records().at(0).icon, platform::MsgIcon::Critical);
+    auto *w = windows().find(QStringLiteral("prt01a"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_FALSE(w->findChild<QWidget *>(QStringLiteral("Label1"))->isVisibleTo(w));
+    EXPECT_TRUE(w->findChild<QPushButton *>(QStringLiteral("Command1"))->isEnabled());
+
+    // Once the printer prints again, the same window prints the month and closes.
+    m_rec->failDocuments({});
+    printMonth(QStringLiteral("3"));
+    EXPECT_EQ(m_rec->documentCount(), 1);
+    EXPECT_EQ(messages().records().size(), 1);
 }
 
 } // namespace

@@ -120,7 +120,7 @@ TEST_F(CashRegisterTest, TheEanCheck)
         mod().eanapp = QLatin1String(c.ean);
         EXPECT_EQ(ctrbar(p), c.error);
         EXPECT_EQ(mod().eanapp.str(), QLatin1String(c.after));
-        p.endDoc();
+        EXPECT_TRUE(p.endDoc());
         EXPECT_EQ(p.documentCount(), c.printed ? 1 : 0);
         if (c.printed) {
             EXPECT_EQ(p.printedLines(0, 1), QStringList{QLatin1String(c.ean)});
@@ -131,13 +131,13 @@ TEST_F(CashRegisterTest, TheEanCheck)
     RecordingPrinter p;
     EXPECT_TRUE(records(2, QStringLiteral("4"), QStringLiteral("8001234567890"), QStringLiteral("4"), &p).isEmpty());
     EXPECT_EQ(records(2, QStringLiteral("4"), QStringLiteral("8001234567890"), QStringLiteral("1"), &p).size(), 406);
-    p.endDoc();
+    EXPECT_TRUE(p.endDoc());
     EXPECT_EQ(p.pageCount(0), 1);
     EXPECT_EQ(p.printedLines(0, 1), (QStringList{"8001234567890", "8001234567890"}));
     // A price of 0 prints nothing either.
     RecordingPrinter q;
     records(0, QStringLiteral("4"), QStringLiteral("8001234567890"), QStringLiteral("4"), &q);
-    q.endDoc();
+    EXPECT_TRUE(q.endDoc());
     EXPECT_EQ(q.documentCount(), 0);
 }
 

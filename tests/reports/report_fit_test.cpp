@@ -260,24 +260,22 @@ protected:
              containsRiga, 66, 65},
             {"the inventory printout of the grid editor",
              [](Printer &p) {
-                 inventory::printInventory(p, source(kInv, inventory::inventoryLoadSql(2024, 3)),
-                                           inventory::GridKind::Store);
-                 return !p.error().isError();
+                 return inventory::printInventory(p, source(kInv, inventory::inventoryLoadSql(2024, 3)),
+                                                  inventory::GridKind::Store)
+                     .printed;
              },
              containsRiga, 66, 65},
             {"the inventory listing of prt01a",
              [](Printer &p) {
-                 inventory::printInventoryListing(p, source(kInv, inventory::printerWindowSql(2024, 3)));
-                 return !p.error().isError();
+                 return inventory::printInventoryListing(p, source(kInv, inventory::printerWindowSql(2024, 3)));
              },
              containsRiga, 66, 65},
             {"a variation list",
              [](Printer &p) {
                  QString threshold;
-                 variations::stampa(p, mod().posstp, QStringLiteral("N"),
-                                    source(kDb, variations::variationsSelect() + variations::descriptionOrder()),
-                                    &threshold, QDate(2024, 3, 15));
-                 return !p.error().isError();
+                 return variations::stampa(p, mod().posstp, QStringLiteral("N"),
+                                           source(kDb, variations::variationsSelect() + variations::descriptionOrder()),
+                                           &threshold, QDate(2024, 3, 15));
              },
              containsRiga, 38, 37},
             {"the offer sheet",
@@ -314,8 +312,7 @@ protected:
              30, 0},
             {"the variations file listing",
              [variationRecords](Printer &p) {
-                 variations::printVariationsFile(p, variationRecords, QDate(2024, 3, 15));
-                 return !p.error().isError();
+                 return variations::printVariationsFile(p, variationRecords, QDate(2024, 3, 15));
              },
              containsRiga, 130, 65},
         };

@@ -294,6 +294,16 @@ bool CupsScheduler::resumeQueue(const QString &queue)
     return ippAdmin(IPP_OP_RESUME_PRINTER, queue);
 }
 
+bool CupsScheduler::rejectJobs(const QString &queue)
+{
+    return ippAdmin(IPP_OP_CUPS_REJECT_JOBS, queue);
+}
+
+bool CupsScheduler::acceptJobs(const QString &queue)
+{
+    return ippAdmin(IPP_OP_CUPS_ACCEPT_JOBS, queue);
+}
+
 bool CupsScheduler::removeQueue(const QString &queue)
 {
     return ippAdmin(IPP_OP_CUPS_DELETE_PRINTER, queue);

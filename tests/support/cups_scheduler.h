@@ -52,9 +52,11 @@ public:
     enum class Wait { UntilIdle, No };
     QList<Job> jobs(const QString &queue, Wait wait = Wait::UntilIdle);
 
-    // The administrator's commands on a queue (cupsdisable, cupsenable, lpadmin -x).
+    // The administrator's commands on a queue (cupsdisable, cupsenable, cupsreject, cupsaccept, lpadmin -x).
     bool stopQueue(const QString &queue);
     bool resumeQueue(const QString &queue);
+    bool rejectJobs(const QString &queue);
+    bool acceptJobs(const QString &queue);
     bool removeQueue(const QString &queue);
 
     // The scheduler's error log (for failure messages).

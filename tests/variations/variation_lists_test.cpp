@@ -84,7 +84,7 @@ protected:
     }
     void print(const QString &kind, const db::DataSource &rows, QString *threshold)
     {
-        stampa(*m_printer, mod().posstp, kind, rows, threshold, QDate(2024, 3, 15));
+        EXPECT_TRUE(stampa(*m_printer, mod().posstp, kind, rows, threshold, QDate(2024, 3, 15)));
     }
     // The codes of the printed rows of a document, in print order (the heading's "Codice" is bold).
     QStringList printedCodes(int document = 0) const
@@ -291,7 +291,8 @@ TEST_F(VariationListsTest, AListReadsBackFromAPdf)
     settings.setOptions(o);
     ASSERT_TRUE(platform::selectPrinter(platform::findPrinter(platform::pdfPrinterName())));
     QString threshold;
-    stampa(platform::currentPrinter(), mod().posstp, QStringLiteral("N"), listing(), &threshold, QDate(2024, 3, 15));
+    EXPECT_TRUE(
+        stampa(platform::currentPrinter(), mod().posstp, QStringLiteral("N"), listing(), &threshold, QDate(2024, 3, 15)));
     const QString pdf = hostPath(QStringLiteral("c/Brex/variazioni.pdf"));
     ASSERT_TRUE(QFileInfo::exists(pdf));
     const QString read = test::pdfLayoutText(pdf).simplified();

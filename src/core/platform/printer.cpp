@@ -21,9 +21,10 @@ Printer::~Printer() = default;
 
 void Printer::setDeviceName(const QString &deviceName)
 {
-    // A document already begun belongs to the device it began on.
+    // A document already begun belongs to the device it began on. Nobody waits for its outcome here: a failure
+    // stays in error() for whoever asks next.
     if (m_begun)
-        endDoc();
+        static_cast<void>(endDoc());
     changeDevice(deviceName);
 }
 

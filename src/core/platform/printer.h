@@ -187,7 +187,9 @@ public:
     // Ends the document and hands it to the device. Returns false when the device failed (error() says why).
     // A printer that drew nothing since the last end produces no output and returns true.
     // Afterwards the page number is 1 again and the position is at the top left; fonts and scale stay.
-    bool endDoc();
+    // The outcome is the only sign that the document was not printed (a queue removed, stopped or refusing
+    // jobs answers only here), so it cannot be dropped: a report passes it on, its window shows error().
+    [[nodiscard]] bool endDoc();
     // True between the first text or line of a document and endDoc().
     bool isPrinting() const { return m_begun; }
     // The failure of the current or last document (none when it went well).

@@ -1,5 +1,7 @@
 #include "core/platform/prt01.h"
 
+#include "core/platform/messages.h"
+#include "core/platform/printer.h"
 #include "ui_prt01.h"
 
 #include <QCoreApplication>
@@ -7,6 +9,13 @@
 #include <QPixmap>
 
 namespace brex::platform {
+
+bool reportPrintOutcome(bool printed, const Printer &printer)
+{
+    if (!printed)
+        msgBox(printer.error().text, MsgIcon::Critical);
+    return printed;
+}
 
 QPixmap printerPicture()
 {

@@ -20,6 +20,16 @@ class prt01;
 
 namespace brex::platform {
 
+class Printer;
+
+// What a window does with the outcome of a report (printed or not, as the report returns it): when the
+// document was not printed, the printer's own text (no printer, a queue removed, stopped or refusing jobs) as
+// a critical message. Returns the outcome, so that a window that closes after printing stays open when the
+// user has been told it did not print:
+//
+//   if (reportPrintOutcome(printReport(printer, rows), printer)) close();
+bool reportPrintOutcome(bool printed, const Printer &printer);
+
 // The small printer the printing windows show, drawn in code so that no image file is needed (48 x 48).
 QPixmap printerPicture();
 

@@ -376,8 +376,8 @@ RunResult runReader(const Profile &profile, const RunRequest &request, platform:
             writeNotFoundFile(request.notFoundFolder.isEmpty() ? profile.notFoundFolder : request.notFoundFolder,
                               request.now, notFound.fileLines, &result.notFoundPath, &result.fileError);
     }
-    else
-        printEntries(printer, notFound.printed, &result.printError);
+    else // a list that did not print leaves its reason in printError, which the window shows; the order stands
+        static_cast<void>(printEntries(printer, notFound.printed, &result.printError));
     return result;
 }
 

@@ -109,7 +109,7 @@ void entryNone(const Reading &reading, const Lookup &lookup, const EntryContext 
 
 // Prints the entries as one document on the printer; nothing at all when there are none. False when the
 // printer failed (*error: its text).
-bool printEntries(platform::Printer &printer, const QVector<Entry> &entries, QString *error);
+[[nodiscard]] bool printEntries(platform::Printer &printer, const QVector<Entry> &entries, QString *error);
 
 // The not-found file's name for a moment: "ARTNOT" + yyyymmdd + hhmm + ".txt".
 QString notFoundFileName(const QDateTime &moment);
