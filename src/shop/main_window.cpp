@@ -325,8 +325,7 @@ void Main::Command9_Click()
     core::showBusy(ui->Command9);
     // An order made in the price list from here is a new one.
     mod().ordatt.numatt = 0;
-    // The button waits on yellow while the price list is open and comes back when that window goes, whether
-    // it is the real price list or its stand-in.
+    // The button waits on yellow while the price list is open and comes back when that window goes.
     QWidget *w = platform::windows().open(QStringLiteral("art06b"));
     if (!w)
         restoreListinoButton();

@@ -2,6 +2,9 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,10 +14,15 @@
 #include <QSpinBox>
 #include <QTextEdit>
 
+#include "core/platform/paths.h"
+#include "core/platform/settings.h"
 #include "core/platform/window_registry.h"
 #include "core/state/modulo1.h"
+#include "pricelist/cooperative_receipt.h"
 #include "shop/store_fixture.h"
 #include "support/test_database.h"
+#include "terminals/readers/engine.h"
+#include "terminals/readers/profiles.h"
 
 namespace {
 
@@ -116,6 +124,40 @@ QStringList badlyNamedBoxes(QWidget *window)
     return out;
 }
 
+// An empty file at a Windows path, its folders made.
+void leaveFile(const QString &windowsPath)
+{
+    const QString host = brex::platform::hostPath(windowsPath);
+    QDir().mkpath(QFileInfo(host).absolutePath());
+    QFile f(host);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << host.toStdString();
+}
+
+// The windows that read a file another program leaves (the terminals' readings, the cooperative's articles)
+// refuse to open without it: each gets its file, so that the walk looks at them too.
+void leaveTheFilesTheWindowsRead(const QString &storeCode)
+{
+    using namespace brex::readers;
+    auto &p = brex::mod().perfil;
+    for (const Profile *profile : allProfiles()) {
+        const QString folder = readingsFolder(*profile, p.disco, p.cartel);
+        if (profile->file.handedOver) {
+            // The main window hands this file over: it knows where the store's terminal leaves it.
+            p.permet = folder + QStringLiteral("letture.txt");
+            leaveFile(p.permet);
+        } else if (!profile->file.name.isEmpty()) {
+            leaveFile(folder + QString(profile->file.name).replace(u'*', u'1').replace(u'?', u'1'));
+        }
+    }
+    leaveFile(p.disco + p.cartel + telxonReadingsName(p.pretlx, storeCode));
+
+    const QString coop = QStringLiteral("C:\\Brex\\variazioni.txt");
+    ASSERT_TRUE(brex::platform::setSetting(brex::pricelist::coopArticleFileKey(), coop));
+    leaveFile(coop);
+    leaveFile(brex::pricelist::viraArticlesFile(p.disco));
+    leaveFile(brex::pricelist::viraEansFile(p.disco));
+}
+
 TEST_F(AccessibleNames, EveryListGridAndBoxOfEveryWindowHasANameOfItsOwn)
 {
     installDatabaseOn(QStringLiteral("C"));
@@ -125,6 +167,7 @@ TEST_F(AccessibleNames, EveryListGridAndBoxOfEveryWindowHasANameOfItsOwn)
     ASSERT_NE(windows().open(QStringLiteral("Main")), nullptr);
     windows().close(QStringLiteral("Main"));
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    leaveTheFilesTheWindowsRead(typicalStore().value(QStringLiteral("codfat")).toString());
 
     QStringList names = windows().registeredNames();
     names.removeAll(QStringLiteral("Main"));
@@ -142,6 +185,8 @@ TEST_F(AccessibleNames, EveryListGridAndBoxOfEveryWindowHasANameOfItsOwn)
         }
         windows().reset();
     }
+    // Every registered window was looked at: none refused to open.
+    EXPECT_EQ(checked, names);
     EXPECT_EQ(unnamed, QStringList());
     // Every input and read-only box has a name of its own within its window.
     EXPECT_EQ(badBoxes, QStringList()) << badBoxes.join(u'\n').toStdString();
