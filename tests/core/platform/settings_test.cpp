@@ -67,7 +67,9 @@ TEST_F(Settings, WindowsPathsReadAsTheDocsWriteThem)
         // Written out before the time is set, or the flush at close stamps the file with the present again.
         ASSERT_TRUE(f.flush());
         // Each edit a minute apart, as a person's are: a file of the same size changed within one millisecond
-        // would look unchanged to Qt's settings cache.
+        // would look unchanged to Qt's settings cache. The text goes to the disk first, or writing it at close
+        // would set the time to now again.
+        ASSERT_TRUE(f.flush());
         f.setFileTime(QDateTime(QDate(2024, 3, 15), QTime(9, 0)).addSecs(60 * ++edit), QFileDevice::FileModificationTime);
         f.close();
         QString problem;
