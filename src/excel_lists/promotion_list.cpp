@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 
+#include <algorithm>
 #include <array>
 
 #include "core/form_helpers.h"
@@ -9,6 +10,7 @@
 #include "core/platform/paths.h"
 #include "core/platform/printer.h"
 #include "core/platform/printer_current.h"
+#include "core/platform/printer_fonts.h"
 #include "core/platform/workbook.h"
 #include "core/state/modulo1.h"
 #include "core/values/ean.h"
@@ -26,6 +28,12 @@ const QString kHeadingFont = QStringLiteral("ZEMA regular");
 const QString kLineFont = QStringLiteral("zema_light");
 const QString kBarcodeFont = QStringLiteral("code ean13");
 constexpr quint32 kBoxColour = 1; // the boxes' colour value: red 1, green 0, blue 0
+
+// The list's scale: the sheet's printable area is 520 units across and 680 down.
+constexpr double kScaleWidth = 520;
+constexpr double kScaleHeight = 680;
+// The left edge of every band, heading and line.
+constexpr qint32 kLeft = 5;
 
 // A row or band that starts at this Y or lower goes to a new page.
 constexpr qint32 kPageBottom = 660;
@@ -62,6 +70,36 @@ constexpr std::array<std::size_t, 14> kAllColumns{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 
 
 // An article line has a box under each of the ten columns; its contents stand at these offsets.
 constexpr std::array<qint32, 10> kArticleTextOffsets{2, 2, 2, 2, 3, 3, 3, 3, 2, 4};
+
+// The right edge of the fourteen-column heading, and of the section bands.
+constexpr qint32 kFullRight = [] {
+    qint32 x = kLeft;
+    for (const Column &column : kColumns)
+        x += column.width;
+    return x;
+}();
+
+// The list's page. Its scale puts 520 units across the sheet, but the section bands and the fourteen-column
+// heading run to X 675, and that heading's last title a little past it: on the sheet they would fall off its
+// right edge. The page is declared as wide as that title's end with the left margin again on its right, in units
+// of the same size across and down, and the printer scales it whole to the sheet. Every position of the list
+// stays where it was laid out, and a page still breaks at Y 660, so it keeps its rows.
+void setListPage(Printer &p)
+{
+    const double twipsPerUnit = p.sheetPrintableTwips().width() / kScaleWidth;
+    double width = kScaleWidth;
+    if (twipsPerUnit > 0) {
+        platform::PrinterFont headingFont;
+        headingFont.name = kHeadingFont;
+        headingFont.size = 8;
+        const Column &last = kColumns.back();
+        const double titleEnd = kFullRight - last.width + last.textOffset +
+                                platform::measureText(headingFont, QString::fromUtf8(last.title)).width / twipsPerUnit;
+        width = std::max<double>(kFullRight, titleEnd) + kLeft;
+        p.setPageSizeTwips(QSizeF(width * twipsPerUnit, 0));
+    }
+    p.scale(0, 0, width, kScaleHeight * width / kScaleWidth);
+}
 
 template <std::size_t N>
 void columnHeading(Printer &p, Posstp &c, const std::array<std::size_t, N> &which)
@@ -195,8 +233,8 @@ void articleLine(Printer &p, Posstp &c, const std::array<QString, 10> &contents)
         if (barcode) {
             p.setFontName(kBarcodeFont);
             p.setFontSize(18);
-            // At 18 points the symbol is wider than its box, whose right edge is the page's: cut off there it
-            // would scan as nothing. It is drawn as large as the box holds it, quiet zones included.
+            // At 18 points the symbol is wider than its box and would run over the box's right edge, which is
+            // the edge of the list's lines. It is drawn as large as the box holds it, quiet zones included.
             const double room = c.stpx2 - x;
             const double width = p.textWidth(contents[i]);
             if (width > room)
@@ -226,7 +264,7 @@ void testap(Printer &p, Posstp &c, const QString &title)
     p.setFontName(kHeadingFont);
     p.setFontSize(8);
     p.setFontBold(true);
-    p.box(5, c.stpy, 675, c.stpy + 15);
+    p.box(kLeft, c.stpy, kFullRight, c.stpy + 15);
     p.setPosition(c.stpx + (title == QLatin1String("ZEMA VALLOSA") ? 250 : 150), c.stpy + 3);
     p.printInline(title);
     c.stpy += 15;
@@ -316,7 +354,7 @@ PromotionListResult for3(Printer &p, Posstp &c, const PromotionListRun &run)
         return result;
     }
 
-    p.scale(0, 0, 520, 680);
+    setListPage(p);
     Modulo1 &m = mod();
     for (int row = *first; row <= *last; ++row) {
         if (const std::optional<PromotionSection> section = promotionSection(sheet->value(row, 1).toString())) {

@@ -21,7 +21,9 @@ class Printer;
 //
 // Drawn on any printer (the file windows pass the current printer, tests a recording one) in the user scale
 // 520 x 680, with the shared printer cursor `posstp`, whose page counter is never reset while the program
-// runs: a "Taglio" band gets its column heading only while no list print has counted a page yet.
+// runs: a "Taglio" band gets its column heading only while no list print has counted a page yet. The bands and
+// the fourteen-column heading run past X 520, so the list declares a page wider than the sheet, in units of the
+// same size, and the printer scales it whole to the sheet (rows a page unchanged).
 //
 // Nothing in the program's menus starts the print: the four file windows carry it as for3() (lis06a, lis06b,
 // lis06c, lis06d), each handing over what its boxes hold.

@@ -15,6 +15,7 @@
 #include "core/platform/paths.h"
 #include "core/platform/printer_pdf.h"
 #include "distribution/package_import.h"
+#include "excel_lists/promotion_list.h"
 #include "inventory/inventory_grid.h"
 #include "inventory/inventory_print.h"
 #include "orders/excel_order_import.h"
@@ -24,6 +25,7 @@
 #include "promotions/offer_sheet.h"
 #include "support/cups_scheduler.h"
 #include "support/program_output.h"
+#include "support/xlsx_writer.h"
 #include "terminals/readers/lookups.h"
 #include "terminals/readers/notfound.h"
 #include "variations/variation_lists.h"
@@ -197,6 +199,19 @@ protected:
         brex::test::addRow(kDb, QStringLiteral("locte"),
                            {{"anno", 2024}, {"numero", 30}, {"codutente", 1}, {"tipo", "L"}, {"dsccliente", "VOLANTINO"},
                             {"data1", QDate(2024, 4, 1)}, {"data2", QDate(2024, 4, 15)}});
+        // A promotion list of three pages: a band over one page of lines, then a "Rifatturazione" band that
+        // opens the next page under the fourteen columns, and lines that go on under the ten.
+        QList<brex::test::XlsxRow> promotion{{QStringLiteral("ZEMA VALLOSA")}};
+        for (int i = 1; i <= 80; ++i) {
+            if (i == 33)
+                promotion.append({QStringLiteral("Rifatturazione")});
+            promotion.append({std::monostate(), double(100000 + i),
+                              QStringLiteral("RIGA %1 DESCRIZIONE ARTICOLO X").arg(i, 2, 10, QLatin1Char('0')), 1234.0,
+                              22.0, 12345.0, 1234.567, 1234.567, 0.99,
+                              QStringLiteral("80012345%1").arg(i, 5, 10, QLatin1Char('0'))});
+        }
+        brex::test::writeXlsx(platform::hostPathForWrite(excel_lists::promotionFolder() + QStringLiteral("promo.xlsx")),
+                              QStringLiteral("promozione"), promotion);
         db::resetConnectionCache();
     }
 
@@ -315,6 +330,19 @@ protected:
                  return variations::printVariationsFile(p, variationRecords, QDate(2024, 3, 15));
              },
              containsRiga, 130, 65},
+            {"the promotion list",
+             [](Printer &p) {
+                 excel_lists::PromotionListRun run;
+                 run.fileName = QStringLiteral("promo.xlsx");
+                 run.firstRow = QStringLiteral("1");
+                 run.lastRow = QStringLiteral("82");
+                 return excel_lists::for3(p, mod().posstp, run).error.isEmpty();
+             },
+             // An article line by its first box, the article code (a column title there is smaller).
+             [](const RecordedText &t) {
+                 return t.font.name == QLatin1String("zema_light") && t.font.size == 10 && t.topLeftUnits.x() == 7;
+             },
+             80, 32},
         };
     }
 };
