@@ -33,11 +33,11 @@ bool isClassification(const QString &line)
         && traacqField(line, Traacq::Table) == QLatin1String(kClassificationTable);
 }
 
-// A number field, or nothing.
+// A number field, or nothing. Read in place: the import reads several of them on each of its many lines.
 std::optional<qint64> number(const QString &line, int column, int width)
 {
     qint64 value = 0;
-    if (digitField(fixedField(line, column, width), &value))
+    if (digitField(QStringView(line).mid(column - 1, width), &value))
         return value;
     return std::nullopt;
 }

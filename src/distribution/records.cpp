@@ -77,9 +77,9 @@ RecordFile readRecords(const QString &windowsPath, const RecordLayout &layout)
     return file;
 }
 
-bool digitField(const QString &field, qint64 *value)
+bool digitField(QStringView field, qint64 *value)
 {
-    const QString t = field.trimmed();
+    const QStringView t = field.trimmed();
     if (t.isEmpty() || t.size() > 18)
         return false;
     qint64 v = 0;

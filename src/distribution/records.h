@@ -34,7 +34,7 @@ RecordFile readRecords(const QString &windowsPath, const RecordLayout &layout);
 
 // A field that holds only digits, blanks around them allowed: true and its number. Anything else (empty,
 // letters, a sign, a decimal point, digits beyond 18) is not a number.
-bool digitField(const QString &field, qint64 *value);
+bool digitField(QStringView field, qint64 *value);
 
 // A number of thousandths as the import frames show it, as formatNumber's "##0.000" would (2500 is "2,500"),
 // written from the whole number: formatting it as a decimal costs more than the rest of a record's import.

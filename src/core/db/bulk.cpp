@@ -68,6 +68,15 @@ void BulkStatement::prepare(const QString &sql)
 void BulkStatement::bindValue(int index, int column, const Value &value)
 {
     const ColumnInfo &col = m_table->columns[size_t(column)];
+    // A text into a text column, the most common value of an import, goes straight to its bytes: toStorage
+    // would only check its width and hand the same text back.
+    if (col.type.kind == ColumnType::Text && value.metaType().id() == QMetaType::QString) {
+        const auto &text = *static_cast<const QString *>(value.constData());
+        if (col.type.size <= 0 || text.size() <= col.type.size) {
+            bindText(index, text);
+            return;
+        }
+    }
     QVariant stored;
     QString why;
     if (!toStorage(value, col.type, &stored, &why)) {
@@ -96,20 +105,26 @@ bool BulkStatement::bindKey(int index, int column, const Value &value)
 
 void BulkStatement::bindStoredValue(int index, const QVariant &stored)
 {
-    int rc = SQLITE_OK;
     if (stored.metaType().id() == QMetaType::QString) {
-        // The text's bytes stay in the statement's own buffer until the next bind of the parameter, so SQLite
-        // need not copy them once more.
-        if (m_texts.size() < size_t(index))
-            m_texts.resize(size_t(index));
-        QByteArray &utf8 = m_texts[size_t(index) - 1];
-        utf8 = stored.toString().toUtf8();
-        rc = sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC,
-                                 SQLITE_UTF8);
-    } else {
-        rc = bindStored(m_stmt, index, stored);
+        bindText(index, *static_cast<const QString *>(stored.constData()));
+        return;
     }
-    if (rc != SQLITE_OK) {
+    if (bindStored(m_stmt, index, stored) != SQLITE_OK) {
+        reset();
+        m_db->d()->fail(QStringLiteral("Valore non accettato dall'istruzione"), m_sql);
+    }
+}
+
+void BulkStatement::bindText(int index, const QString &text)
+{
+    // The text's bytes stay in the statement's own buffer until the next bind of the parameter, so SQLite
+    // need not copy them once more.
+    if (m_texts.size() < size_t(index))
+        m_texts.resize(size_t(index));
+    QByteArray &utf8 = m_texts[size_t(index) - 1];
+    utf8 = text.toUtf8();
+    if (sqlite3_bind_text64(m_stmt, index, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_STATIC, SQLITE_UTF8)
+        != SQLITE_OK) {
         reset();
         m_db->d()->fail(QStringLiteral("Valore non accettato dall'istruzione"), m_sql);
     }

@@ -59,6 +59,7 @@ protected:
     // The same for a key value, converted as Recordset::seek converts; false when no row can hold it.
     bool bindKey(int index, int column, const Value &value);
     void bindStoredValue(int index, const QVariant &stored);
+    void bindText(int index, const QString &text);
     void bindRowid(int index, qint64 rowid);
     // Steps once: true for a row. Failures throw DbError.
     bool step();
