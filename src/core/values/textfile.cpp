@@ -1,6 +1,7 @@
 #include "core/values/textfile.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include <cerrno>
 #include <iconv.h>
@@ -45,7 +46,7 @@ const Converter &encoder()
 
 } // namespace
 
-QString fromWin1252(const QByteArray &bytes)
+QString fromWin1252(QByteArrayView bytes)
 {
     QString out;
     if (bytes.isEmpty())
@@ -158,18 +159,23 @@ bool TextFileReader::fill()
 {
     if (m_eof)
         return false;
+    // What is left of the last block moves to the front and the next block is read right behind it, into the
+    // same memory every time: dropping the front instead would make the buffer move to new memory at each block.
+    const qsizetype kept = m_buf.size() - m_pos;
     if (m_pos > 0) {
-        m_buf.remove(0, m_pos);
+        std::memmove(m_buf.data(), m_buf.constData() + m_pos, size_t(kept));
         m_pos = 0;
     }
-    const QByteArray more = m_file.read(64 * 1024);
-    if (more.isEmpty()) {
+    constexpr qint64 kBlock = 64 * 1024;
+    m_buf.resize(kept + kBlock);
+    const qint64 got = m_file.read(m_buf.data() + kept, kBlock);
+    m_buf.resize(kept + std::max<qint64>(got, 0));
+    if (got <= 0) {
         if (m_file.error() != QFileDevice::NoError && !m_file.atEnd())
             m_error = QStringLiteral("Errore di lettura del file %1: %2").arg(m_file.fileName(), m_file.errorString());
         m_eof = true;
         return false;
     }
-    m_buf.append(more);
     return true;
 }
 
@@ -209,7 +215,8 @@ bool TextFileReader::readLine(QString *line)
                 i = m_pos + offset;
             }
             const char *dd = m_buf.constData();
-            *line = fromWin1252(QByteArray(dd + m_pos, i - m_pos));
+            // Decoded from the buffer itself: a copy per line would leave the heap littered with freed blocks.
+            *line = fromWin1252(QByteArrayView(dd + m_pos, i - m_pos));
             qsizetype next = i + 1;
             if (dd[i] == '\r' && next < m_buf.size() && dd[next] == '\n')
                 ++next;
@@ -219,7 +226,7 @@ bool TextFileReader::readLine(QString *line)
         const qsizetype offset = n - m_pos;
         if (!fill()) {
             if (m_pos < m_buf.size()) {
-                *line = fromWin1252(m_buf.mid(m_pos));
+                *line = fromWin1252(QByteArrayView(m_buf).sliced(m_pos));
                 m_pos = m_buf.size();
                 return true;
             }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QFile>
 #include <QString>
 #include <QStringList>
@@ -17,7 +18,7 @@ namespace brex {
 QByteArray toWin1252(const QString &text);
 // Text of Windows-1252 bytes; the five undefined bytes 0x81, 0x8D, 0x8F, 0x90, 0x9D become U+0081 ... as on
 // Windows.
-QString fromWin1252(const QByteArray &bytes);
+QString fromWin1252(QByteArrayView bytes);
 
 // Reads a file line by line like the old runtime's line input: a line ends at CR LF, LF or a lone CR; the
 // line end is not part of the line; a last line without line end is still a line; the file's end after a
