@@ -30,12 +30,6 @@ const QStringList kColumns = {
     QStringLiteral("przvec"), QStringLiteral("codgru"),    QStringLiteral("perc"),   QStringLiteral("margv"),
     QStringLiteral("margn")};
 
-// Percentages of two decimals, halves to the even digit.
-double round2(double value)
-{
-    return Currency::fromDouble(value).toDouble2();
-}
-
 Value number(const std::optional<qint64> &n)
 {
     return n ? Value(*n) : Value();
@@ -155,21 +149,22 @@ ReviewResult importVariationsForReview(const ReviewRun &run)
         row[17] = groupCode;
 
         // A Null store price makes every comparison false: no change, margins 0, and not "changed".
+        // Each percentage is rounded once, from the exact quotient of the amounts: 54,954954... is 54,95, where
+        // a rounding to four decimals first would make it the half 54,9550 and give 54,96.
         double margv = 0, margn = 0;
         const bool oldKnown = !isNull(oldPrice);
-        const double old = oldKnown ? oldPrice.toDouble() : 0;
-        const double c = unitCost.toDouble();
-        if (oldKnown && old != 0) {
-            margv = round2(100 * (old - c) / old);
+        const Currency old = oldKnown ? db::toCurrency(oldPrice) : Currency();
+        if (oldKnown && old != Currency()) {
+            margv = (old - unitCost).percentOf(old, 2);
             if (newPrice != Currency())
-                margn = round2(100 * (newPrice.toDouble() - c) / newPrice.toDouble());
-            row[18] = double(roundHalfEven(100 * (newPrice.toDouble() - old) / old));
+                margn = (newPrice - unitCost).percentOf(newPrice, 2);
+            row[18] = (newPrice - old).percentOf(old, 0);
         }
         row[19] = margv;
         row[20] = margn;
 
         const bool save = run.flgtut != QLatin1String("N")
-                          || (oldKnown && Currency::fromDouble(old) != newPrice);
+                          || (oldKnown && old != newPrice);
         if (!save)
             continue;
         if (existing >= 0)

@@ -145,6 +145,43 @@ TEST_F(VariationReview, TheStorePriceGivesTheOldPriceCostChangeAndMargins)
     EXPECT_FALSE(fileThere());
 }
 
+TEST_F(VariationReview, ChangeAndMarginsAreRoundedOnceFromTheExactQuotient)
+{
+    struct Case {
+        const char *what;
+        double oldPrice;
+        double cosiva; // in hundredths
+        const char *newPrice;
+        double perc, margv, margn;
+    };
+    const Case cases[] = {
+        // 54,954954...: through four decimals it was the half 54,9550 and went to 54,96.
+        {"margins just below a half", 1.11, 50, "00000111", 0, 54.95, 54.95},
+        // 11,165048...: through four decimals it was the half 11,1650 and went to 11,16.
+        {"margins just above a half", 2.06, 183, "00000206", 0, 11.17, 11.17},
+        // 1,5 exactly: 100 x (2,03 - 2) / 2 in floating point is 1,4999... and went to 1.
+        {"change of exactly a half", 2.0, 100, "00000203", 2, 50.0, 50.74},
+    };
+    QStringList lines;
+    int code = 500;
+    for (const Case &c : cases) {
+        Rec r;
+        r.ean = QStringLiteral("80000000001%1").arg(code % 100, 2, 10, QLatin1Char('0'));
+        r.price = QLatin1String(c.newPrice);
+        storePrice(r.ean, code++, c.oldPrice, c.cosiva);
+        lines << line(r);
+    }
+    run(lines);
+    code = 500;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString ean = QStringLiteral("80000000001%1").arg(code++ % 100, 2, 10, QLatin1Char('0'));
+        EXPECT_EQ(row(ean, "perc"), c.perc);
+        EXPECT_EQ(row(ean, "margv"), c.margv);
+        EXPECT_EQ(row(ean, "margn"), c.margn);
+    }
+}
+
 TEST_F(VariationReview, TheSaveRuleAndUnknownArticles)
 {
     storePrice(QStringLiteral("8000000000020"), 600, 11.0, 800); // already at the new price

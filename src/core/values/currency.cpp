@@ -26,6 +26,22 @@ qint64 divideHalfEven(Int128 a, Int128 b)
     return qint64(q);
 }
 
+// The value in ten-thousandths when it has at most four decimals (and stays well inside the exact range of a
+// double); false for anything finer, infinite or not a number.
+bool fourDecimals(double value, qint64 *tenThousandths)
+{
+    // 2^53: beyond it a double no longer holds every whole number.
+    constexpr double exactLimit = 9007199254740992.0;
+    const double scaled = value * double(Currency::scale);
+    if (!std::isfinite(scaled) || std::fabs(scaled) >= exactLimit)
+        return false;
+    const qint64 whole = roundHalfEven(scaled);
+    if (double(whole) / double(Currency::scale) != value)
+        return false;
+    *tenThousandths = whole;
+    return true;
+}
+
 qint64 clampUnits(double units)
 {
     return roundHalfEven(units);
@@ -94,13 +110,15 @@ Currency Currency::dividedBy(qint64 divisor) const
 
 double Currency::scaledTo2(double multiplier, double divisor) const
 {
-    // 2^53: beyond it a double no longer holds every whole number.
-    constexpr double exactLimit = 9007199254740992.0;
-    const auto whole = [](double x) { return std::isfinite(x) && std::trunc(x) == x && std::fabs(x) < exactLimit; };
-    if (whole(multiplier) && whole(divisor) && divisor != 0) {
-        // In cents: units × multiplier ÷ (divisor × 100).
-        Int128 numerator = Int128(m_units) * qint64(multiplier);
-        Int128 denominator = Int128(qint64(divisor)) * (scale / 100);
+    // A factor with at most four decimals (0,7 as well as 1000) is taken as the decimal it stands for, in
+    // ten-thousandths, so the quotient is exact: through the double quotient 1,05 × 0,7 would fall just short
+    // of the half cent 0,735 and go down to 0,73.
+    qint64 m = 0;
+    qint64 d = 0;
+    if (fourDecimals(multiplier, &m) && fourDecimals(divisor, &d) && d != 0) {
+        // In cents: units × m ÷ (d × 100); the ten-thousandths of m and d cancel out.
+        Int128 numerator = Int128(m_units) * m;
+        Int128 denominator = Int128(d) * (scale / 100);
         if (denominator < 0) {
             numerator = -numerator;
             denominator = -denominator;
@@ -108,6 +126,20 @@ double Currency::scaledTo2(double multiplier, double divisor) const
         return double(divideHalfEven(numerator, denominator)) / 100.0;
     }
     return double(roundHalfEven(double(m_units) * multiplier / divisor / double(scale / 100))) / 100.0;
+}
+
+double Currency::percentOf(Currency base, int decimals) const
+{
+    qint64 power = 1;
+    for (int i = 0; i < decimals; ++i)
+        power *= 10;
+    Int128 numerator = Int128(m_units) * 100 * power;
+    Int128 denominator = base.m_units;
+    if (denominator < 0) {
+        numerator = -numerator;
+        denominator = -denominator;
+    }
+    return double(divideHalfEven(numerator, denominator)) / double(power);
 }
 
 QString plainText(Currency value)

@@ -50,10 +50,13 @@ public:
     // Quotient by a whole number other than 0, rounded half to even at the fourth decimal.
     Currency dividedBy(qint64 divisor) const;
     // This amount times `multiplier` divided by `divisor` (not 0), rounded once to 2 decimals with halves to
-    // even. Exact when both are whole numbers: the quotient is never rounded to four decimals first, which
-    // would turn a value just above a half cent into an exact half. Other factors go through the double
-    // quotient.
+    // even. Exact when both have at most four decimals: the quotient is never rounded to four decimals first,
+    // which would turn a value just above a half cent into an exact half, nor taken from a double that falls
+    // just short of a half. Finer factors go through the double quotient.
     double scaledTo2(double multiplier, double divisor) const;
+    // 100 × this amount ÷ `base` (not 0), rounded once to `decimals` decimals (0 to 4) with halves to even,
+    // from the exact quotient: a margin or a change in percent.
+    double percentOf(Currency base, int decimals) const;
 
     friend constexpr bool operator==(Currency a, Currency b) { return a.m_units == b.m_units; }
     friend constexpr auto operator<=>(Currency a, Currency b) { return a.m_units <=> b.m_units; }

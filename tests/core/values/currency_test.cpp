@@ -93,11 +93,35 @@ TEST(Currency, QuotientsRoundOnce)
         {"2,4", 1000, 500, 4.8},
         {"-1,15", 1000, 103, -11.17},
         {"1,15", 1000, -103, -11.17},
-        {"2,4", 1, 0.5, 4.8},   // not whole: through the double quotient
+        {"2,4", 1, 0.5, 4.8},
+        // 0,735 exactly: through the double quotient it falls just short of the half and goes to 0,73.
+        {"1,05", 0.7, 1, 0.74},
+        {"2,1", 0.7, 2, 0.74},
+        {"2,4", 1, 1.0 / 3, 7.2}, // finer than four decimals: through the double quotient
     };
     for (const Scaled &c : scaled)
         EXPECT_DOUBLE_EQ(parsed(c.amount).scaledTo2(c.multiplier, c.divisor), c.expected)
             << c.amount << " * " << c.multiplier << " / " << c.divisor;
+
+    struct Percent {
+        const char *amount;
+        const char *base;
+        int decimals;
+        double expected;
+    } percents[] = {
+        // 54,954954...: rounded to four decimals first it would be the half 54,9550 and go to 54,96.
+        {"0,61", "1,11", 2, 54.95},
+        {"0,23", "2,06", 2, 11.17},
+        // 1,5 exactly: from the double quotient of 2,03 - 2 it would be 1,4999... and go to 1.
+        {"0,03", "2", 0, 2},
+        {"0,01", "2", 0, 0}, // 0,5: the even whole number
+        {"-1", "10", 0, -10},
+        {"2", "11", 2, 18.18},
+        {"1", "-3", 2, -33.33},
+    };
+    for (const Percent &p : percents)
+        EXPECT_DOUBLE_EQ(parsed(p.amount).percentOf(parsed(p.base), p.decimals), p.expected)
+            << p.amount << " of " << p.base;
 }
 
 } // namespace
