@@ -64,8 +64,6 @@ TEST_F(Settings, WindowsPathsReadAsTheDocsWriteThem)
         QFile f(configPath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(QByteArray("; scritto a mano\n[databases]\n") + c.line + "\n[files]\naltro=x\n");
-        // Written out before the time is set, or the flush at close stamps the file with the present again.
-        ASSERT_TRUE(f.flush());
         // Each edit a minute apart, as a person's are: a file of the same size changed within one millisecond
         // would look unchanged to Qt's settings cache. The text goes to the disk first, or writing it at close
         // would set the time to now again.
