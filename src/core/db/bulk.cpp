@@ -360,6 +360,7 @@ BulkScan::~BulkScan()
 
 bool BulkScan::next()
 {
+    m_onRow = false;
     if (m_done)
         return false;
     if (!step()) {
@@ -367,13 +368,36 @@ bool BulkScan::next()
         reset();
         return false;
     }
+    m_onRow = true;
     m_rowid = sqlite3_column_int64(m_stmt, 0);
     m_values.resize(m_columns.size());
-    for (size_t i = 0; i < m_columns.size(); ++i)
-        m_values[i] = fromStorage(storedOfColumn(m_stmt, int(i) + 1), typeOf(m_columns[i]));
+    m_converted.assign(m_columns.size(), 0);
     return true;
 }
 
-Value BulkScan::value(int i) const { return i >= 0 && size_t(i) < m_values.size() ? m_values[size_t(i)] : Value(); }
+Value BulkScan::value(int i) const
+{
+    if (!m_onRow || i < 0 || size_t(i) >= m_columns.size())
+        return Value();
+    const size_t c = size_t(i);
+    if (!m_converted[c]) {
+        m_values[c] = fromStorage(storedOfColumn(m_stmt, i + 1), typeOf(m_columns[c]));
+        m_converted[c] = 1;
+    }
+    return m_values[c];
+}
+
+std::optional<std::string_view> BulkScan::text(int i) const
+{
+    if (!m_onRow || i < 0 || size_t(i) >= m_columns.size() || typeOf(m_columns[size_t(i)]).kind != ColumnType::Text
+        || sqlite3_column_type(m_stmt, i + 1) != SQLITE_TEXT)
+        return std::nullopt;
+    // A text column keeps a stored text as it is (see fromStorage), so these bytes are its value.
+    const auto *bytes = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i + 1));
+    const int size = sqlite3_column_bytes(m_stmt, i + 1);
+    if (!bytes)
+        return std::string_view();
+    return std::string_view(bytes, size_t(size));
+}
 
 } // namespace brex::db

@@ -25,6 +25,8 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <optional>
+#include <string_view>
 #include <vector>
 
 #include "core/db/dbtypes.h"
@@ -135,7 +137,8 @@ private:
     std::vector<int> m_keys;
 };
 
-// Walks every row of a table in rowid order, reading a fixed list of columns.
+// Walks every row of a table in rowid order, reading a fixed list of columns. A value is converted when it is
+// first asked for, so a scan that reads a column of a row only now and then pays for no other.
 class BulkScan : public detail::BulkStatement {
 public:
     BulkScan(std::shared_ptr<Database> db, const QString &table, const QStringList &columns);
@@ -143,12 +146,19 @@ public:
     // Next row: true while there is one (the first call gives the first row).
     bool next();
     qint64 rowid() const { return m_rowid; }
+    // Of the row the last next() gave, while it gave one (Null after the last row).
     Value value(int i) const;
+    // The same value's UTF-8 bytes as stored, when value(i) is exactly that text (a text column holding a
+    // text), without making a QString of them: valid until the next call of next(). Nothing for a Null, a
+    // number, a blob or a column of another type: value(i) gives those.
+    std::optional<std::string_view> text(int i) const;
 
 private:
     std::vector<int> m_columns;
     qint64 m_rowid = 0;
-    std::vector<Value> m_values;
+    mutable std::vector<Value> m_values;
+    mutable std::vector<char> m_converted; // by column: m_values holds the row's value
+    bool m_onRow = false;
     bool m_done = false;
 };
 

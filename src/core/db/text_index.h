@@ -9,11 +9,11 @@
 // later writes: make it where the table does not change while it is used (a reader's run writes no article
 // and no EAN) and let it go with the run. Nothing is stored in the database, so nothing can go stale there.
 
-#include <QHash>
 #include <QString>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -35,16 +35,49 @@ public:
     std::optional<QString> firstContaining(const QString &text);
 
 private:
-    std::optional<qsizetype> firstRow(const std::u32string &folded);
-    void indexShortPieces();
+    // Dense numbers for runs of three bytes, found by an open-addressing table: a hash map's node per run and
+    // a list per number would cost more to make than every search of a run together.
+    class RunNumbers {
+    public:
+        // The run's number, a new one when it is new.
+        quint32 add(quint32 key);
+        // The run's number; nothing when no row holds the run.
+        std::optional<quint32> find(quint32 key) const;
+        quint32 count() const { return m_count; }
 
-    std::vector<QString> m_texts;         // by row, in rowid order
-    std::vector<std::u32string> m_folded; // the same, folded as the like compares them
-    std::vector<bool> m_null;
-    // The rows holding each run of three folded characters, in rowid order.
-    std::unordered_map<quint64, std::vector<qsizetype>> m_threes;
+    private:
+        size_t slotOf(quint32 key) const;
+        std::vector<quint32> m_keys; // 0: a free slot (no run's key is 0)
+        std::vector<quint32> m_numbers;
+        quint32 m_count = 0;
+    };
+
+    void addRow(std::string_view stored, bool null);
+    void indexThrees();
+    void indexShortPieces();
+    std::optional<quint32> firstRow(const std::u32string &folded);
+    std::string_view foldedRow(quint32 row) const;
+    quint32 rowCount() const { return quint32(m_null.size()); }
+
+    // Every row's text folded as the like compares it, each character in UTF-8's form (so one text holds
+    // another exactly when its bytes hold the other's), one after another in rowid order: row r runs from
+    // m_foldedAt[r] to m_foldedAt[r + 1]. A Null is kept as an empty text. Held as bytes, not a string per
+    // row: making 50,000 small strings cost more than all the searches of a run.
+    std::string m_folded;
+    std::vector<quint32> m_foldedAt{0};
+    std::vector<char> m_null;
+    // The stored text of each row whose folded text differs from it (letters, accents), in row order: most
+    // codes are digits, stored as they fold.
+    std::vector<quint32> m_changedRows;
+    std::string m_changed;
+    std::vector<quint32> m_changedAt{0};
+    // The rows holding each run of three folded bytes, in rowid order, for every run in one array: the rows
+    // of run n are m_rowsOfRun[m_runAt[n]] up to m_rowsOfRun[m_runAt[n + 1]].
+    RunNumbers m_runs;
+    std::vector<quint32> m_runAt;
+    std::vector<quint32> m_rowsOfRun;
     // The first row holding each run of one or two folded characters; made at the first short search.
-    std::unordered_map<quint64, qsizetype> m_firstShort;
+    std::unordered_map<quint64, quint32> m_firstShort;
     bool m_shortIndexed = false;
 };
 
@@ -61,7 +94,24 @@ public:
     std::optional<Value> firstEqual(const QString &text) const;
 
 private:
-    QHash<QString, Value> m_first; // by comparison key
+    size_t slotOf(std::string_view key) const;
+    std::string_view keyOf(quint32 entry) const;
+    void grow();
+    void add(std::string_view key, const Value &value);
+
+    // One entry per comparison key, in the order first met: the keys one after another in one buffer (entry
+    // e runs from m_keyAt[e] to m_keyAt[e + 1]), found through an open-addressing table of entry numbers
+    // (+1; 0 a free slot). Held flat, not a map node and a string per row: making 50,000 of those cost more
+    // than all the searches of a run.
+    std::string m_keys;
+    std::vector<quint32> m_keyAt{0};
+    std::vector<quint32> m_slots;
+    // Each entry's value: most are whole numbers (an article's code), kept as such and made a Value again
+    // when found; any other kind of value is kept whole in m_others.
+    enum class Kind : char { Null, Int, LongLong, Other };
+    std::vector<Kind> m_kinds;
+    std::vector<qint64> m_wholes; // the number, or the place in m_others
+    std::vector<Value> m_others;
 };
 
 // The key two texts share exactly when a text column holds them equal: each character folded as the
