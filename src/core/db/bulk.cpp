@@ -387,6 +387,11 @@ Value BulkScan::value(int i) const
     return m_values[c];
 }
 
+bool BulkScan::isBlob(int i) const
+{
+    return m_onRow && i >= 0 && size_t(i) < m_columns.size() && sqlite3_column_type(m_stmt, i + 1) == SQLITE_BLOB;
+}
+
 std::optional<std::string_view> BulkScan::text(int i) const
 {
     if (!m_onRow || i < 0 || size_t(i) >= m_columns.size() || typeOf(m_columns[size_t(i)]).kind != ColumnType::Text

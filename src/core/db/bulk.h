@@ -152,6 +152,8 @@ public:
     // text), without making a QString of them: valid until the next call of next(). Nothing for a Null, a
     // number, a blob or a column of another type: value(i) gives those.
     std::optional<std::string_view> text(int i) const;
+    // The value is stored as bytes (a blob), which no comparison with a text finds equal.
+    bool isBlob(int i) const;
 
 private:
     std::vector<int> m_columns;

@@ -349,8 +349,10 @@ EqualsIndex::EqualsIndex(const std::shared_ptr<Database> &db, const QString &tab
         if (const std::optional<std::string_view> text = rows.text(0)) {
             key = equalityKey(*text);
         } else {
+            // A Null equals nothing, nor do stored bytes: the comparison never finds a blob equal to a text.
+            if (rows.isBlob(0))
+                continue;
             const Value v = rows.value(0);
-            // A Null equals nothing.
             if (isNull(v))
                 continue;
             key = equalityKey(v.toString(), false);

@@ -118,6 +118,33 @@ TEST_F(BulkTest, UpdateDeleteAndScanInsideOneTransaction)
     EXPECT_FALSE(scan.next());
 }
 
+// A scan reads a text column's stored text as bytes only where its value is that very text.
+TEST_F(BulkTest, ScanGivesTheStoredBytesOfATextAndOfNothingElse)
+{
+    rawExec(database, "INSERT INTO articolo (rowid, desart, codart) VALUES (1, 'Caffè ', 7), (2, NULL, NULL), "
+                      "(3, X'4142', 8), (4, '', 9)");
+    BulkScan scan(database, QStringLiteral("articolo"), {QStringLiteral("desart"), QStringLiteral("codart")});
+    struct Row {
+        std::optional<std::string_view> text;
+        bool blob;
+    };
+    const Row rows[] = {{std::string_view("Caff\xc3\xa8 "), false}, {std::nullopt, false}, {std::nullopt, true},
+                        {std::string_view(""), false}};
+    for (const Row &row : rows) {
+        ASSERT_TRUE(scan.next());
+        EXPECT_EQ(scan.text(0), row.text) << scan.rowid();
+        EXPECT_EQ(scan.isBlob(0), row.blob) << scan.rowid();
+        if (row.text) {
+            EXPECT_EQ(scan.value(0).toString(), QString::fromUtf8(row.text->data(), qsizetype(row.text->size())));
+        }
+        // A number column's value is never read as a text.
+        EXPECT_EQ(scan.text(1), std::nullopt);
+    }
+    EXPECT_FALSE(scan.next());
+    EXPECT_EQ(scan.text(0), std::nullopt);
+    EXPECT_TRUE(db::isNull(scan.value(0)));
+}
+
 TEST_F(BulkTest, ARefusedStatementRollsTheWholeTransactionBack)
 {
     rawExec(database, "CREATE TRIGGER refuse BEFORE INSERT ON articolo WHEN NEW.codart = 2 "

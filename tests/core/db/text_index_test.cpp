@@ -100,5 +100,70 @@ TEST_F(TextIndexTest, EqualsFindsTheRowTheComparisonFindsFirst)
     EXPECT_EQ(index.firstEqual(QStringLiteral("800123") + QChar(0) + QStringLiteral("4567897"))->toLongLong(), 2);
 }
 
+// A table of thousands of rows (far more runs and keys than the indexes first make room for), with upper-case
+// letters, accents, repeated texts and values of every kind the columns can come to hold: a blob, a text in
+// the whole-number column, a code past 32 bits.
+TEST_F(TextIndexTest, TheSearchesAgreeWithTheStatementsOnAFullTable)
+{
+    rawExec(database, "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
+                      "INSERT INTO codean (rowid, eanare) SELECT 5000 - x, CASE x % 7 "
+                      "WHEN 0 THEN printf('Ab%dÈé', x) WHEN 1 THEN printf('80%011d', x / 2) ELSE printf('80%011d', x) END "
+                      "FROM n");
+    rawExec(database, "INSERT INTO codean (rowid, eanare) VALUES (9000, X'41622A43'), (9001, X'C3A8')");
+    rawExec(database, "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 3000) "
+                      "INSERT INTO articolo (rowid, ea1art, codart) SELECT 5000 - x, CASE x % 7 "
+                      "WHEN 0 THEN printf('Ab%dÈé ', x) WHEN 1 THEN printf('81%011d', x / 2) ELSE printf('81%011d', x) END, "
+                      "CASE x % 5 WHEN 0 THEN 5000000000 + x WHEN 1 THEN NULL ELSE x END FROM n");
+    rawExec(database, "INSERT INTO articolo (rowid, ea1art, codart) VALUES (9000, X'41622A43', 1), "
+                      "(9001, 'testo', 'abc'), (9002, 'reale', 2.5)");
+    db::ContainsIndex contains(database, QStringLiteral("codean"), QStringLiteral("eanare"));
+    db::EqualsIndex equals(database, QStringLiteral("articolo"), QStringLiteral("ea1art"), QStringLiteral("codart"));
+
+    const QString parts[] = {
+        QStringLiteral("0000000"),      QStringLiteral("8000000001500"), QStringLiteral("00000001500"),
+        QStringLiteral("000000029"),    QStringLiteral("80000000029"),   QStringLiteral("0002999"),
+        QStringLiteral("ab7"),          QStringLiteral("AB21ÈÉ"),        QStringLiteral("1èé"),
+        QStringLiteral("èé"),           QStringLiteral("È"),             QStringLiteral("b*c"),
+        QStringLiteral("ab*"),          QStringLiteral("999999"),        QStringLiteral("3000"),
+        QStringLiteral("80000000030000"), QStringLiteral("7"),            QStringLiteral("07"),
+    };
+    for (const QString &part : parts) {
+        SCOPED_TRACE(part.toStdString());
+        const db::DataSource rows = db::openSource(
+            path, QStringLiteral("SELECT [eanare] FROM codean where eanare like '*") + db::sqlLikePattern(part)
+                      + QStringLiteral("*' ORDER BY rowid"));
+        const std::optional<QString> found = contains.firstContaining(part);
+        ASSERT_EQ(found.has_value(), rows.recordCount() > 0);
+        if (found) {
+            EXPECT_EQ(*found, rows.value(0, 0).toString());
+        }
+    }
+
+    const QString keys[] = {
+        QStringLiteral("8100000001500"), QStringLiteral("8100000001501"), QStringLiteral("8100000000005"),
+        QStringLiteral("8100000000010"), QStringLiteral("8100000000011"), QStringLiteral("AB7ÈÉ"),
+        QStringLiteral("ab14èé   "),     QStringLiteral("ab14èe"),        QStringLiteral("abc"),
+        QStringLiteral("ab*c"),          QStringLiteral("TESTO"),         QStringLiteral("reale"),
+        QStringLiteral("8100000003000"), QStringLiteral("8100000003001"), QStringLiteral("8100000000016"),
+    };
+    for (const QString &key : keys) {
+        SCOPED_TRACE(key.toStdString());
+        const db::DataSource rows = db::openSource(
+            path, QStringLiteral("SELECT [codart] FROM articolo where ea1art = ") + db::sqlText(key)
+                      + QStringLiteral(" ORDER BY rowid"));
+        const std::optional<db::Value> found = equals.firstEqual(key);
+        ASSERT_EQ(found.has_value(), rows.recordCount() > 0);
+        if (found) {
+            EXPECT_EQ(*found, rows.value(0, 0));
+            EXPECT_EQ(found->metaType(), rows.value(0, 0).metaType());
+        }
+    }
+    // The kinds of value spelled out: a code past 32 bits, a Null, a text in the number column.
+    EXPECT_EQ(equals.firstEqual(QStringLiteral("8100000000005")), db::Value(qlonglong(5000000005)));
+    EXPECT_EQ(equals.firstEqual(QStringLiteral("8100000000016")), db::Value());
+    EXPECT_EQ(equals.firstEqual(QStringLiteral("8100000000011")), db::Value(22));
+    EXPECT_EQ(equals.firstEqual(QStringLiteral("testo")), db::Value(QStringLiteral("abc")));
+}
+
 } // namespace
 } // namespace brex::test
