@@ -387,6 +387,18 @@ Value BulkScan::value(int i) const
     return m_values[c];
 }
 
+qint64 BulkScan::rowCount() const
+{
+    const QByteArray sql = (QStringLiteral("SELECT count(*) FROM ") + quoteName(m_table->name)).toUtf8();
+    sqlite3_stmt *count = nullptr;
+    qint64 rows = 0;
+    if (sqlite3_prepare_v2(m_db->d()->db, sql.constData(), int(sql.size()), &count, nullptr) == SQLITE_OK
+        && sqlite3_step(count) == SQLITE_ROW)
+        rows = sqlite3_column_int64(count, 0);
+    sqlite3_finalize(count);
+    return rows;
+}
+
 bool BulkScan::isBlob(int i) const
 {
     return m_onRow && i >= 0 && size_t(i) < m_columns.size() && sqlite3_column_type(m_stmt, i + 1) == SQLITE_BLOB;

@@ -154,6 +154,8 @@ public:
     std::optional<std::string_view> text(int i) const;
     // The value is stored as bytes (a blob), which no comparison with a text finds equal.
     bool isBlob(int i) const;
+    // How many rows the table holds: room for them can be made before the walk.
+    qint64 rowCount() const;
 
 private:
     std::vector<int> m_columns;

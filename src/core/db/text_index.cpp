@@ -120,6 +120,9 @@ QString comparisonKey(const QString &text)
 
 namespace {
 
+// How many rows are read before the room for all texts is judged from them.
+constexpr size_t kSampleRows = 64;
+
 // A run of three bytes as a key that is never 0.
 quint32 runKey(const char *bytes)
 {
@@ -192,7 +195,14 @@ ContainsIndex::ContainsIndex(const std::shared_ptr<Database> &db, const QString 
 {
     {
         BulkScan rows(db, table, {column});
+        // Room made once: a buffer grown by doubling copies itself over and over, which costs more than the
+        // texts are worth. The texts' size is judged from the first rows.
+        const size_t count = size_t(std::max<qint64>(rows.rowCount(), 0));
+        m_foldedAt.reserve(count + 1);
+        m_null.reserve(count);
         while (rows.next()) {
+            if (rowCount() == kSampleRows)
+                m_folded.reserve(m_folded.size() / kSampleRows * count * 9 / 8 + 64);
             if (const std::optional<std::string_view> text = rows.text(0)) {
                 addRow(*text, false);
                 continue;
@@ -344,8 +354,19 @@ EqualsIndex::EqualsIndex(const std::shared_ptr<Database> &db, const QString &tab
                          const QString &valueColumn)
 {
     BulkScan rows(db, table, {column, valueColumn});
+    // Room made once (see ContainsIndex): for every row, and for the keys as long as the first rows' are.
+    const size_t count = size_t(std::max<qint64>(rows.rowCount(), 0));
+    m_keyAt.reserve(count + 1);
+    m_kinds.reserve(count);
+    m_wholes.reserve(count);
+    size_t room = 1024;
+    while (room < count * 2)
+        room *= 2;
+    m_slots.assign(room, 0);
     std::string key;
     while (rows.next()) {
+        if (m_kinds.size() == kSampleRows)
+            m_keys.reserve(m_keys.size() / kSampleRows * count * 9 / 8 + 64);
         if (const std::optional<std::string_view> text = rows.text(0)) {
             key = equalityKey(*text);
         } else {
@@ -358,7 +379,7 @@ EqualsIndex::EqualsIndex(const std::shared_ptr<Database> &db, const QString &tab
             key = equalityKey(v.toString(), false);
         }
         // Of two equal texts the first row stands; the value is read only for it.
-        if (m_slots.empty() || m_slots[slotOf(key)] == 0)
+        if (m_slots[slotOf(key)] == 0)
             add(key, rows.value(1));
     }
 }
