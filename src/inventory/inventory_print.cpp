@@ -7,6 +7,8 @@
 #include "core/values/textfile.h"
 #include "inventory/inventory_records.h"
 
+#include <algorithm>
+
 namespace brex::inventory {
 
 using platform::Printer;
@@ -46,15 +48,37 @@ void rule(Printer &p)
     p.line(0, y, 16000, y);
 }
 
-// The column heading, 119 characters of 8-point Courier, is a hair wider than an A4 sheet's printable area: the
-// listing's page is as wide as it, and the printer scales it to the sheet.
-void declarePage(Printer &p)
+// The customer's line of the heading: the store's code and names from its record on the following pages (and
+// on every page of the listing), the shop's code and name on the first page of the store's printout.
+QString customerLine(bool continuation)
+{
+    const Modulo1 &m = mod();
+    if (continuation)
+        return QStringLiteral("Cliente:") + m.recazi.azicod.str() + QLatin1Char(' ') + m.recazi.azirs1.str()
+               + QLatin1Char(' ') + m.recazi.azirs2.str();
+    return QStringLiteral("Cliente:") + QString::number(m.parneg.codpdv) + QLatin1Char(' ') + m.parneg.dsccli.str();
+}
+
+// The listing's page is as wide as its widest line: the column heading, 119 characters of 8-point Courier (a hair
+// wider than an A4 sheet's printable area), or the customer's line in 12 points with names as long as their
+// fields. The printer scales it to the sheet.
+void declarePage(Printer &p, bool continuation)
 {
     const platform::PrinterFont font = p.font();
-    p.setFontName(kCourier);
-    p.setFontSize(8);
-    p.setFontBold(true);
-    p.setPageSizeTwips(QSizeF(p.textWidth(QString::fromLatin1(kInventoryColumnHeading).trimmed()) * p.twipsPerUnitX(), 0));
+    const auto inkWidth = [&p](double size, bool italic, const QString &text) {
+        p.setFontName(kCourier);
+        p.setFontSize(size);
+        p.setFontBold(true);
+        p.setFontItalic(italic);
+        QString ink = text;
+        while (!ink.isEmpty() && ink.back().isSpace())
+            ink.chop(1);
+        return p.textWidth(ink) * p.twipsPerUnitX();
+    };
+    double width = inkWidth(8, false, QString::fromLatin1(kInventoryColumnHeading));
+    for (const bool later : {continuation, true})
+        width = std::max(width, inkWidth(12, true, customerLine(later)));
+    p.setPageSizeTwips(QSizeF(width, 0));
     p.setFont(font);
 }
 
@@ -67,12 +91,7 @@ void heading(Printer &p, bool continuation)
     p.setFontSize(16);
     p.printLine(spc(18) + QStringLiteral("***   STAMPA INVENTARIO   ***"));
     p.setFontSize(12);
-    if (continuation)
-        p.printLine(QStringLiteral("Cliente:") + m.recazi.azicod.str() + QLatin1Char(' ') + m.recazi.azirs1.str() +
-                    QLatin1Char(' ') + m.recazi.azirs2.str());
-    else
-        p.printLine(QStringLiteral("Cliente:") + QString::number(m.parneg.codpdv) + QLatin1Char(' ') +
-                    m.parneg.dsccli.str());
+    p.printLine(customerLine(continuation));
     p.printLine(spc(7));
     p.printLine(QStringLiteral("                Inventario     mese  ") + QString::number(m.ordatt.messel) +
                 QStringLiteral("  Anno  ") + QString::number(m.ordatt.annsel) +
@@ -164,7 +183,7 @@ InventoryPrintResult printInventory(Printer &p, const db::DataSource &rows, Grid
     loadRecazi();
     const bool store = kind == GridKind::Store;
     VatTable vat;
-    declarePage(p);
+    declarePage(p, !store);
     heading(p, !store);
 
     Currency amount;
@@ -234,7 +253,7 @@ InventoryPrintResult printInventory(Printer &p, const db::DataSource &rows, Grid
 bool printInventoryListing(Printer &p, const db::DataSource &rows)
 {
     loadRecazi();
-    declarePage(p);
+    declarePage(p, true);
     heading(p, true);
     Currency amount;
     Currency taxTotal;

@@ -2,6 +2,8 @@
 
 #include <QList>
 
+#include <algorithm>
+
 #include "core/db/database.h"
 #include "core/db/datasource.h"
 #include "core/db/recordset.h"
@@ -59,6 +61,28 @@ void rule(platform::Printer &p)
     p.line(0, y, kRuleEnd, y);
 }
 
+// The customer's line of the heading: the first page gives the customer's code.
+QString customerLine(const OrderPrintData &data, bool firstPage)
+{
+    const QString name = fullWidth(data.dsccli, 35);
+    const QString site = fullWidth(data.dscsed, 35);
+    if (firstPage)
+        return QStringLiteral("Cliente:--") + QString::number(data.codcli) + QStringLiteral("--") + name
+               + QLatin1Char(' ') + site;
+    return QStringLiteral("Cliente:  ") + name + QStringLiteral("  ") + site;
+}
+
+// Width in twips of the ink of a text (its closing blanks draw nothing) in Courier of the size given.
+double inkWidth(platform::Printer &p, double size, bool bold, QString text)
+{
+    while (!text.isEmpty() && text.back().isSpace())
+        text.chop(1);
+    p.setFontName(QLatin1String(kFont));
+    p.setFontSize(size);
+    p.setFontBold(bold);
+    return p.textWidth(text);
+}
+
 void heading(platform::Printer &p, const OrderPrintData &data, bool firstPage)
 {
     p.setFontName(QLatin1String(kFont));
@@ -67,13 +91,7 @@ void heading(platform::Printer &p, const OrderPrintData &data, bool firstPage)
     p.printLine(QString(20, QLatin1Char(' ')) + QStringLiteral("***   STAMPA ORDINE   ***"));
 
     p.setFontSize(12);
-    const QString name = fullWidth(data.dsccli, 35);
-    const QString site = fullWidth(data.dscsed, 35);
-    if (firstPage)
-        p.printLine(QStringLiteral("Cliente:--") + QString::number(data.codcli) + QStringLiteral("--") + name
-                    + QLatin1Char(' ') + site);
-    else
-        p.printLine(QStringLiteral("Cliente:  ") + name + QStringLiteral("  ") + site);
+    p.printLine(customerLine(data, firstPage));
     p.printLine(QStringLiteral("       "));
 
     p.setFontSize(10);
@@ -171,6 +189,13 @@ bool printOrder(platform::Printer &p, const OrderPrintData &data)
     p.setFontItalic(false);
     p.setFontUnderline(false);
     p.setPosition(0, 0);
+    // The page is as wide as its widest line: the customer's and site's names in 12 points, the column heading
+    // or a row. Wider than the sheet, it is scaled to it whole (the rules, drawn to 16000, end at its edge).
+    double width = std::max({inkWidth(p, 12, false, customerLine(data, true)),
+                             inkWidth(p, 12, false, customerLine(data, false)), inkWidth(p, 8, true, kColumnHeading)});
+    for (const ReadLine &r : lines)
+        width = std::max(width, inkWidth(p, 8, r.risen, orderPrintText(r.line)));
+    p.setPageSizeTwips(QSizeF(width, 0));
     heading(p, data, true);
 
     double packages = 0;

@@ -238,20 +238,25 @@ TEST_F(OrderPrintTest, OnThePdfPrinterTheColumnsStandAsPrinted)
     EXPECT_EQ(lines[6].simplified(), "Totale Colli = 2");
     EXPECT_EQ(lines[7].simplified(), kTotalLine.simplified());
 
-    // ...and the columns by where each word stands: in the fixed-pitch 8-point font a character is 4.8 points
-    // wide, so a word's distance from the line's first word counts the characters between them.
+    // ...and the columns by where each word stands: in the fixed-pitch font every character is as wide (4.8
+    // points in 8 points, a hair less where the page, as wide as its widest row, is scaled to the sheet), so a
+    // word's distance from the line's first word counts the characters between them.
     const QVector<Word> words = pdfWords(pdf);
     for (const QString &expected : {kColumns, kLineA, kLineB}) {
         SCOPED_TRACE(expected.toStdString());
         const QStringList parts = expected.simplified().split(QLatin1Char(' '));
         const QVector<Word> line = lineOf(words, parts);
         ASSERT_EQ(line.size(), parts.size());
-        qsizetype from = 0;
-        const qsizetype first = expected.indexOf(parts[0]);
+        QList<qsizetype> columns;
+        for (qsizetype from = 0; const QString &part : parts) {
+            columns << expected.indexOf(part, from);
+            from = columns.last() + part.size();
+        }
+        const double pitch = (line.last().xMin - line[0].xMin) / double(columns.last() - columns[0]);
+        EXPECT_NEAR(pitch, 4.8, 0.05);
         for (int i = 0; i < parts.size(); ++i) {
-            const qsizetype column = expected.indexOf(parts[i], from);
-            from = column + parts[i].size();
-            EXPECT_NEAR((line[i].xMin - line[0].xMin) / 4.8, double(column - first), 0.2) << parts[i].toStdString();
+            EXPECT_NEAR((line[i].xMin - line[0].xMin) / pitch, double(columns[i] - columns[0]), 0.2)
+                << parts[i].toStdString();
         }
     }
 }

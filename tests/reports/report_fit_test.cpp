@@ -41,6 +41,9 @@ using platform::RecordedText;
 using platform::RecordingPrinter;
 
 const QString kInv = QStringLiteral("C:\\Brex\\datinv.mdb");
+// A customer's, a site's and a store's address as long as their 35-character fields.
+const QString kLongName = QStringLiteral("SUPERMERCATO ROSSI & FIGLI S.R.L. X");
+const QString kLongSite = QStringLiteral("VIA GIUSEPPE GARIBALDI 123 MILANO X");
 
 struct Sheet {
     const char *name;
@@ -143,13 +146,15 @@ protected:
     {
         OrdersTest::SetUp();
         platform::resetPrinters();
-        mod().parneg.dscsed = QStringLiteral("SEDE CENTRALE");
+        // Names as long as their fields: the headings' widest lines.
+        mod().parneg.dscsed = kLongSite;
+        mod().parneg.dsccli = kLongName;
         brex::test::installInventoryDatabase();
         mod().perfil.perinv = kInv;
         mod().perfil.perazi = QStringLiteral("c:\\Brex\\datiazi.txt");
         writeHostFile(QStringLiteral("c/Brex/datiazi.txt"),
-                      "042" + QByteArray("SUPERMERCATO ROSSI").leftJustified(35, ' ')
-                          + QByteArray("VIA ROMA 1").leftJustified(35, ' ') + QByteArray(41, ' '));
+                      "042" + kLongName.toLatin1()
+                          + kLongSite.toLatin1() + QByteArray(41, ' '));
         mod().parneg.codpdv = 4242;
         mod().ordatt.annsel = 2024;
         mod().ordatt.messel = 3;
@@ -266,9 +271,9 @@ protected:
                  data.year = 2024;
                  data.number = 7;
                  data.datsel = QStringLiteral("01/03/2024");
-                 data.codcli = 1;
-                 data.dsccli = QStringLiteral("MARKET ROSSI");
-                 data.dscsed = QStringLiteral("SEDE CENTRALE");
+                 data.codcli = 12345;
+                 data.dsccli = kLongName;
+                 data.dscsed = kLongSite;
                  data.today = QDate(2024, 3, 15);
                  return printOrder(p, data);
              },
