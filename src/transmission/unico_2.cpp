@@ -86,9 +86,13 @@ void Trxord::unico_2()
                 drawWholesalerPdf(printer, h, lines.recordCount(), steps);
                 scrivo_stato(QStringLiteral("ho stampato gli articoli  "));
                 printing = false;
-                m_pdf->endPrint();
-                scrivo_stato(QStringLiteral("La stampa è stata terminata ... sto chiudendo il pdf  "));
-                printed = true;
+                // A document the PDF printer could not take leaves its error in the status box: the window
+                // stays open on it instead of closing as if the PDF had been made.
+                printed = m_pdf->endPrint();
+                if (printed)
+                    scrivo_stato(QStringLiteral("La stampa è stata terminata ... sto chiudendo il pdf  "));
+                else
+                    platform::removeFile(pdfPath);
             }
         } catch (const db::DbError &e) {
             if (printing)

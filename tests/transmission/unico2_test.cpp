@@ -182,5 +182,23 @@ TEST_F(Unico2Test, AWrongDateOrAnEmptyOrderPrintsNothingAndTheSenderOpens)
     EXPECT_FALSE(button(w, QStringLiteral("Command1"))->isVisible());
 }
 
+TEST_F(Unico2Test, APdfThePrinterCannotTakeKeepsTheWindowOpenOnItsError)
+{
+    addHandedOverStore();
+    addLines(2);
+    mod().parneg.flgcedi = 0;
+    auto printer = std::make_unique<platform::RecordingPrinter>();
+    printer->failDocuments({7, QStringLiteral("Stampante non pronta.")});
+    platform::setCurrentPrinter(std::move(printer));
+
+    Trxord *w = creaFile();
+    settle();
+    EXPECT_FALSE(platform::exists(kPdf));
+    EXPECT_TRUE(platform::windows().isOpen(QStringLiteral("trxord")));
+    EXPECT_TRUE(statusLines(w).contains(QStringLiteral("Error[7]: Stampante non pronta.")));
+    EXPECT_FALSE(statusLines(w).contains(QStringLiteral("La stampa è stata terminata ... sto chiudendo il pdf  ")));
+    EXPECT_TRUE(button(w, QStringLiteral("Command2"))->isEnabled());
+}
+
 } // namespace
 } // namespace brex::transmission::test
