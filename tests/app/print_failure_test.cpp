@@ -25,6 +25,7 @@
 #include "shop/article_pickers.h"
 #include "support/cups_scheduler.h"
 #include "support/fixture.h"
+#include "support/promotion_list_windows.h"
 #include "support/test_database.h"
 #include "variations/variation_lists.h"
 #include "variations/variations_file_listing.h"
@@ -259,13 +260,7 @@ public:
         for (const auto &[box, row] : {std::pair{"inizw", "1"}, std::pair{"finew", "11"}})
             if (auto *b = w ? w->findChild<QLineEdit *>(QLatin1String(box)) : nullptr)
                 b->setText(QLatin1String(row));
-        if (auto *file = qobject_cast<distribution::Lis06File *>(w))
-            file->for3();
-        else if (auto *package = qobject_cast<distribution::Lis06c *>(w))
-            package->for3();
-        else if (auto *order = qobject_cast<orders::Lis06d *>(w))
-            order->for3();
-        else
+        if (!brex::test::startPromotionList(w))
             ADD_FAILURE() << window << " offers no promotion list";
     }
 };

@@ -21,6 +21,7 @@
 #include "support/barcode_text.h"
 #include "support/fixture.h"
 #include "support/program_output.h"
+#include "support/promotion_list_windows.h"
 #include "support/xlsx_writer.h"
 
 namespace brex::excel_lists {
@@ -701,14 +702,7 @@ TEST_F(PromotionListTest, TheFourWindowsPrintTheSamePages)
         if (auto *listino = w->findChild<QRadioButton *>(QStringLiteral("vol")))
             listino->setChecked(true);
 
-        if (auto *file = qobject_cast<distribution::Lis06File *>(w))
-            file->for3();
-        else if (auto *package = qobject_cast<distribution::Lis06c *>(w))
-            package->for3();
-        else if (auto *order = qobject_cast<orders::Lis06d *>(w))
-            order->for3();
-        else
-            FAIL();
+        ASSERT_TRUE(brex::test::startPromotionList(w));
 
         EXPECT_TRUE(messages().records().isEmpty()) << messages().texts().join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(drawing(*rec), drawing(reference));
