@@ -23,6 +23,7 @@
 #include "support/program_output.h"
 #include "support/promotion_list_windows.h"
 #include "support/xlsx_writer.h"
+#include "support/pdf_target.h"
 
 namespace brex::excel_lists {
 namespace {
@@ -746,12 +747,7 @@ TEST_F(PromotionListTest, WindowsPassTheirChoicesAndShowRefusals)
 
 TEST_F(PromotionListTest, PdfHoldsTheTextsAndScannableBarCodes)
 {
-    platform::PdfConverter settings;
-    platform::PdfConverterOptions o = settings.options();
-    o.autoSaveDirectory = QStringLiteral("C:\\Brex\\prove");
-    o.autoSaveFilename = QStringLiteral("promozione");
-    settings.setOptions(o);
-    ASSERT_TRUE(platform::selectPrinter(platform::findPrinter(QStringLiteral("PDFCreator"))));
+    ASSERT_TRUE(brex::test::selectPdfPrinterWritingTo(QStringLiteral("C:\\Brex\\prove"), QStringLiteral("promozione")));
 
     PromotionListRun r;
     r.fileName = QStringLiteral("promo.xlsx");

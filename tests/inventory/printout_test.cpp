@@ -19,6 +19,7 @@
 #include "support/program_output.h"
 #include "support/test_database.h"
 #include "support/watching_printer.h"
+#include "support/pdf_target.h"
 #include "inventory_fixture.h"
 
 namespace brex::inventory {
@@ -236,12 +237,7 @@ TEST_F(PrintoutTest, TheListingAsAPdfReadsBack)
 {
     add(3, 1, {"CAFFE MOKA", "8001234567890", 3, 2.5, 7.5, 22});
     platform::resetPrinters(); // the real printers, not the recording one
-    platform::PdfConverter settings;
-    platform::PdfConverterOptions o = settings.options();
-    o.autoSaveDirectory = QStringLiteral("C:\\Brex");
-    o.autoSaveFilename = QStringLiteral("inventario");
-    settings.setOptions(o);
-    ASSERT_TRUE(platform::selectPrinter(platform::findPrinter(platform::pdfPrinterName())));
+    ASSERT_TRUE(brex::test::selectPdfPrinterWritingTo(QStringLiteral("C:\\Brex"), QStringLiteral("inventario")));
     EXPECT_TRUE(printInventory(platform::currentPrinter(), month(3), GridKind::Store).printed);
     const QString pdf = hostPath(QStringLiteral("c/Brex/inventario.pdf"));
     ASSERT_TRUE(QFileInfo::exists(pdf));

@@ -9,6 +9,7 @@
 #include "orders/order_print.h"
 #include "orders_fixture.h"
 #include "support/program_output.h"
+#include "support/pdf_target.h"
 
 namespace brex::orders::test {
 
@@ -62,12 +63,7 @@ protected:
     // Prints order 7 on the PDF printer, as the current printer after the price-list print selected it.
     QString printPdf()
     {
-        platform::PdfConverter settings;
-        platform::PdfConverterOptions o = settings.options();
-        o.autoSaveDirectory = QStringLiteral("C:\\Brex");
-        o.autoSaveFilename = QStringLiteral("ordine");
-        settings.setOptions(o);
-        EXPECT_TRUE(platform::selectPrinter(platform::findPrinter(QStringLiteral("PDFCreator"))));
+        EXPECT_TRUE(brex::test::selectPdfPrinterWritingTo(QStringLiteral("C:\\Brex"), QStringLiteral("ordine")));
         printCurrentOrder();
         const QString pdf = hostPath(QStringLiteral("c/Brex/ordine.pdf"));
         EXPECT_TRUE(QFileInfo::exists(pdf));

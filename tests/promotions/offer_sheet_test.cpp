@@ -14,6 +14,7 @@
 #include "promotions/offer_sheet.h"
 #include "promotions_fixture.h"
 #include "support/program_output.h"
+#include "support/pdf_target.h"
 
 namespace brex::promotions::test {
 
@@ -260,12 +261,7 @@ TEST_F(OfferSheetTest, StampaPrintsWhatTheSearchShowsAndReportsAFailingPrinter)
 TEST_F(OfferSheetTest, PrintedToThePdfPrinter)
 {
     addLines(2);
-    platform::PdfConverter settings;
-    platform::PdfConverterOptions o = settings.options();
-    o.autoSaveDirectory = QStringLiteral("C:\\Brex\\prove");
-    o.autoSaveFilename = QStringLiteral("offerta");
-    settings.setOptions(o);
-    ASSERT_TRUE(platform::selectPrinter(platform::findPrinter(QStringLiteral("PDFCreator"))));
+    ASSERT_TRUE(brex::test::selectPdfPrinterWritingTo(QStringLiteral("C:\\Brex\\prove"), QStringLiteral("offerta")));
     db::DataSource lines = openingLines();
     ASSERT_TRUE(stampa2(platform::currentPrinter(), lines, kDb));
     const QString pdf = hostPath(QStringLiteral("c/Brex/prove/offerta.pdf"));

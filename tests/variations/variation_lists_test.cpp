@@ -17,6 +17,7 @@
 #include "core/values/textfile.h"
 #include "support/cups_scheduler.h"
 #include "support/program_output.h"
+#include "support/pdf_target.h"
 #include "variations/variation_lists.h"
 #include "variations/variations_file_listing.h"
 #include "variations/variations_list.h"
@@ -284,12 +285,7 @@ TEST_F(VariationListsTest, AListReadsBackFromAPdf)
 {
     addRowOf({1, 0, 0, 0}, QStringLiteral("ACQUA MINERALE"));
     platform::resetPrinters();
-    platform::PdfConverter settings;
-    platform::PdfConverterOptions o = settings.options();
-    o.autoSaveDirectory = QStringLiteral("C:\\Brex");
-    o.autoSaveFilename = QStringLiteral("variazioni");
-    settings.setOptions(o);
-    ASSERT_TRUE(platform::selectPrinter(platform::findPrinter(platform::pdfPrinterName())));
+    ASSERT_TRUE(brex::test::selectPdfPrinterWritingTo(QStringLiteral("C:\\Brex"), QStringLiteral("variazioni")));
     QString threshold;
     EXPECT_TRUE(
         stampa(platform::currentPrinter(), mod().posstp, QStringLiteral("N"), listing(), &threshold, QDate(2024, 3, 15)));
@@ -428,12 +424,7 @@ TEST_F(Prt05Test, EveryPageHoldsItsSixtyFiveWholeRecordsOnA4AndOnLetter)
     {
         SCOPED_TRACE("A4, the PDF printer");
         platform::resetPrinters();
-        platform::PdfConverter settings;
-        platform::PdfConverterOptions o = settings.options();
-        o.autoSaveDirectory = QStringLiteral("C:\\Brex");
-        o.autoSaveFilename = QStringLiteral("listino-variazioni");
-        settings.setOptions(o);
-        ASSERT_TRUE(platform::selectPrinter(platform::findPrinter(platform::pdfPrinterName())));
+        ASSERT_TRUE(brex::test::selectPdfPrinterWritingTo(QStringLiteral("C:\\Brex"), QStringLiteral("listino-variazioni")));
         printFile();
         const QString pdf = hostPath(QStringLiteral("c/Brex/listino-variazioni.pdf"));
         ASSERT_TRUE(QFileInfo::exists(pdf));

@@ -14,6 +14,7 @@
 #include "core/platform/printer_pdf.h"
 #include "readers_fixture.h"
 #include "support/program_output.h"
+#include "support/pdf_target.h"
 #include "terminals/readers/profiles.h"
 
 namespace brex::readers::test {
@@ -231,12 +232,7 @@ TEST_F(ReaderWindowTest, TheNotFoundListPrintedToPdfReadsBack)
     writeReadings(kFile, {pdtLine(QStringLiteral("8009999999991"), QStringLiteral("000003")),
                           pdtLine(QStringLiteral("5"), QStringLiteral("000002"))});
     platform::resetPrinters();
-    platform::PdfConverter settings;
-    platform::PdfConverterOptions o = settings.options();
-    o.autoSaveDirectory = QStringLiteral("C:\\Brex");
-    o.autoSaveFilename = QStringLiteral("nontrovati");
-    settings.setOptions(o);
-    ASSERT_TRUE(platform::selectPrinter(platform::findPrinter(QStringLiteral("PDFCreator"))));
+    ASSERT_TRUE(brex::test::selectPdfPrinterWritingTo(QStringLiteral("C:\\Brex"), QStringLiteral("nontrovati")));
     const RunResult r = run(pdt3100Profile(), request(kFile));
     ASSERT_EQ(r.status, RunResult::Status::Done);
     EXPECT_TRUE(r.printError.isEmpty()) << r.printError.toStdString();
