@@ -156,6 +156,32 @@ TEST_F(Install, RunAgainKeepsDataAndReplacesOnlyAChangedTransmissionProgram)
     EXPECT_EQ(scalar(main, "SELECT dsccliente FROM clienti WHERE codcliente = 1"), u"SUPERMERCATO ROSSI"_qs);
 }
 
+// A settings file the person wrote (comments, capitals, Windows-1252) without the batch runner's place: the
+// place goes into a group of its own at the end, every line of the person's stays byte for byte.
+TEST_F(Install, AHandWrittenSettingsFileKeepsItsLines)
+{
+    const QByteArray handWritten = "; impostazioni del negozio\n"
+                                   "[SMTP] ; posta\n"
+                                   "TLS = required\n"
+                                   "\n"
+                                   "[Negozio]\n"
+                                   "Localita = Citt\xe0 di Castello ; sede\n";
+    QDir().mkpath(QFileInfo(settings()).path());
+    {
+        QFile f(settings());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(handWritten);
+    }
+    ASSERT_EQ(install(), 0) << m_output.toStdString();
+    const QByteArray installed =
+        handWritten + "\n[programs]\nbrexbat=" + QFile::encodeName(QFileInfo(kBatchRunner).absoluteFilePath()) + "\n";
+    EXPECT_EQ(bytesOf(settings()), installed);
+    EXPECT_EQ(modeOf(settings()), 0600u);
+
+    ASSERT_EQ(install(), 0) << m_output.toStdString();
+    EXPECT_EQ(bytesOf(settings()), installed);
+}
+
 TEST_F(Install, AnyFileWhereADatabaseBelongsIsLeftAlone)
 {
     // Whatever lies at a database's place, even under another letter case, is never overwritten.

@@ -3,15 +3,35 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <vector>
+
+#include "core/platform/ftp.h"
 #include "core/platform/settings.h"
+#include "core/platform/smtp.h"
 #include "support/fixture.h"
 
 namespace {
 
 using namespace brex::platform;
 
-class Settings : public brex::test::BrexTest {};
+class Settings : public brex::test::BrexTest {
+protected:
+    void writeFile(const QByteArray &bytes)
+    {
+        QFile f(settingsPath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    }
+    QByteArray fileBytes() const
+    {
+        QFile f(settingsPath());
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // Each case its own file: a file rewritten within the same second keeps its time and size.
+    void useFile(int n) { qputenv("BREX_CONFIG", tempPath(QStringLiteral("caso%1.conf").arg(n)).toLocal8Bit()); }
+};
 
 TEST_F(Settings, ValuesAreKeptInAPrivateIniFile)
 {
@@ -137,6 +157,159 @@ TEST_F(Settings, MissingFoldersAreCreatedPrivateAndTheDefaultIsInTheHome)
 
     qunsetenv("BREX_CONFIG");
     EXPECT_EQ(settingsPath(), QDir::homePath() + QStringLiteral("/.config/brex/settings.conf"));
+}
+
+// Settings files as people write them, a comment after a group line or a value, names in capitals, Notepad's
+// Windows-1252: each key reads as the person meant it (nullptr: the key is missing).
+TEST_F(Settings, HandWrittenFilesReadAsThePersonMeantThem)
+{
+    struct Expect {
+        const char *key;
+        const char *value;
+    };
+    struct Case {
+        const char *file;
+        std::vector<Expect> expect;
+    } cases[] = {
+        {"[ftp_group]\nhost = gruppo.example\n[smtp] ; posta\ntls = required\n",
+         {{"smtp/tls", "required"}, {"ftp_group/host", "gruppo.example"}, {"ftp_group/tls", nullptr}}},
+        {"[ftp_maker]\nhost = produttore.example\npassword = segreta1\n[ftp_group]   # server del gruppo\n"
+         "host = gruppo.example\npassword = segreta2\n",
+         {{"ftp_maker/host", "produttore.example"},
+          {"ftp_maker/password", "segreta1"},
+          {"ftp_group/host", "gruppo.example"},
+          {"ftp_group/password", "segreta2"}}},
+        {"[ftp_maker]\npassive = false ; dietro il firewall\nport = 2121 ; porta\n",
+         {{"ftp_maker/passive", "false"}, {"ftp_maker/port", "2121"}}},
+        {"[SMTP]\nTLS = required\n", {{"smtp/tls", "required"}, {"SMTP/TLS", "required"}}},
+        {"[negozio]\nlocalita = Citt\xe0 di Castello\nprezzo = 5 \x80\n",
+         {{"negozio/localita", "Citt\xc3\xa0 di Castello"}, {"negozio/prezzo", "5 \xe2\x82\xac"}}},
+        {"[negozio]\nsede = Forl\xec", {{"negozio/sede", "Forl\xc3\xac"}}}, // its only other byte the last one
+        // The edges of the same rules: a ";" without a blank before it, or inside quotes, is the value's.
+        {"[Mail]\nPassword = ab;cd\nutente = x\t; dopo un tab\nvuoto = ; niente\nfrase = \"a ; b\" ; tra virgolette\n"
+         "segno = # non commento\nvia = C:\\Trav\\articoli.mdb ; archivio\n",
+         {{"mail/password", "ab;cd"},
+          {"mail/utente", "x"},
+          {"mail/vuoto", ""},
+          {"mail/frase", "a ; b"},
+          {"mail/segno", "# non commento"},
+          {"mail/via", "C:\\Trav\\articoli.mdb"}}},
+        // UTF-8 with the mark Notepad puts before it, Windows line ends.
+        {"\xef\xbb\xbf[smtp]\r\ntls = required\r\nnota = Citt\xc3\xa0\r\n",
+         {{"smtp/tls", "required"}, {"smtp/nota", "Citt\xc3\xa0"}}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        useFile(++n);
+        writeFile(c.file);
+        for (const Expect &e : c.expect) {
+            SCOPED_TRACE(e.key);
+            const QString key = QString::fromUtf8(e.key);
+            EXPECT_EQ(hasSetting(key), e.value != nullptr);
+            EXPECT_EQ(settingText(key, QStringLiteral("<manca>")),
+                      e.value ? QString::fromUtf8(e.value) : QStringLiteral("<manca>"));
+        }
+    }
+}
+
+// The mail login and the FTP profiles, found through the lists of groups and keys, follow such a file.
+TEST_F(Settings, ProfilesAndTheMailLoginFollowAHandWrittenFile)
+{
+    writeFile("[SMTP] ; posta\nTLS = required ; il server la offre\n"
+              "[FTP_Negozio]   # secondo server\nHost = negozio.example\nPort = 2121 ; porta\nPassive = false ; firewall\n"
+              "[ftp_maker]\nhost = produttore.example\n");
+    EXPECT_TRUE(smtpTlsRequired());
+    EXPECT_EQ(settingGroups(), (QStringList{QStringLiteral("ftp_maker"), QStringLiteral("ftp_negozio"), QStringLiteral("smtp")}));
+    EXPECT_EQ(settingKeys(QStringLiteral("FTP_Negozio")),
+              (QStringList{QStringLiteral("host"), QStringLiteral("passive"), QStringLiteral("port")}));
+    EXPECT_TRUE(ftpProfiles().contains(QStringLiteral("negozio")));
+    const FtpServerSettings shop = loadFtpServer(QStringLiteral("negozio"));
+    EXPECT_EQ(shop.host, QStringLiteral("negozio.example"));
+    EXPECT_EQ(shop.port, 2121);
+    EXPECT_FALSE(shop.passive);
+    EXPECT_EQ(loadFtpServer(QStringLiteral("maker")).host, QStringLiteral("produttore.example"));
+}
+
+// Every value the program writes reads back whole: a ";" with or without a blank before it, "#", quotes and
+// backslashes, blanks at the ends. The line it replaces keeps the person's name, blanks and comment, and the
+// value goes under a new key too.
+TEST_F(Settings, WrittenValuesReadBackWholeBesideAPersonsComment)
+{
+    const char *values[] = {
+        "ab;cd", "a ; b", ";inizio", "fine ;", " ; ", "#1 # due", "\"tra virgolette\"", "a\"b ; c\"d",
+        R"(C:\Trav\articoli.mdb)", R"(C:\Brex\)", R"(a\\b)", R"(a\"b)", R"(\" ;\\)", R"( C:\Brex\ )", " spazi ",
+        "", "s\xc3\xa8greto = \xe2\x82\xac",
+    };
+    const QByteArray before = "; posta del negozio\n[Mail]\nPassword = vecchia ; cambiata a marzo\nutente = negozio\n";
+    for (const char *v : values) {
+        SCOPED_TRACE(v);
+        const QString value = QString::fromUtf8(v);
+        writeFile(before);
+        ASSERT_TRUE(setSetting(QStringLiteral("mail/password"), value));
+        EXPECT_EQ(settingText(QStringLiteral("mail/password")), value);
+        const QByteArray after = fileBytes();
+        EXPECT_TRUE(after.startsWith("; posta del negozio\n[Mail]\nPassword = ")) << after.constData();
+        EXPECT_TRUE(after.endsWith(" ; cambiata a marzo\nutente = negozio\n")) << after.constData();
+        ASSERT_TRUE(setSetting(QStringLiteral("mail/copia"), value));
+        EXPECT_EQ(settingText(QStringLiteral("mail/copia")), value);
+        EXPECT_EQ(settingText(QStringLiteral("mail/password")), value);
+    }
+}
+
+// A write into a person's file (comments, capitals, blank lines, Windows-1252, Windows line ends, a last line
+// without line end) changes only the line it must; the rest stays byte for byte, and so does the code page
+// until a value has no form in it.
+TEST_F(Settings, AWriteLeavesThePersonsOtherLinesByteForByte)
+{
+    QByteArray expected = "; Impostazioni del negozio, scritte a mano\r\n"
+                          "[Negozio]   # dati del punto vendita\r\n"
+                          "Localita = Citt\xe0 di Castello\r\n"
+                          "\r\n"
+                          "[SMTP] ; posta\r\n"
+                          "TLS = required ; il server la offre\r\n"
+                          "\r\n"
+                          "[Programs]\r\n"
+                          "; il server del produttore\r\n"
+                          "[ftp_maker]\r\n"
+                          "Host = produttore.example";
+    writeFile(expected);
+    ::chmod(QFile::encodeName(settingsPath()).constData(), 0644);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(settingsPath()).constData(), &st), 0);
+    const ino_t inode = st.st_ino;
+
+    const auto step = [&](bool written, const char *what) {
+        SCOPED_TRACE(what);
+        EXPECT_TRUE(written);
+        EXPECT_EQ(fileBytes(), expected);
+        EXPECT_EQ(fileMode(settingsPath()), 0600);
+    };
+    expected.replace("[Programs]\r\n", "[Programs]\r\nbrexbat=/opt/brex/brexbat\r\n");
+    step(setSetting(QStringLiteral("programs/brexbat"), QStringLiteral("/opt/brex/brexbat")), "chiave mancante");
+    ASSERT_EQ(::stat(QFile::encodeName(settingsPath()).constData(), &st), 0);
+    EXPECT_NE(st.st_ino, inode); // written beside it, then renamed
+
+    expected.replace("TLS = required ;", "TLS = try ;");
+    step(setSetting(QStringLiteral("smtp/tls"), QStringLiteral("try")), "valore cambiato");
+
+    expected += "\r\nport=2121\r\n";
+    step(setSetting(QStringLiteral("ftp_maker/port"), 2121), "dopo l'ultima riga senza fine riga");
+
+    expected += "\r\n[files]\r\nvariazioni_articoli=C:\\Brex\\variazioni.txt\r\n";
+    step(setSetting(QStringLiteral("files/variazioni_articoli"), QStringLiteral("C:\\Brex\\variazioni.txt")), "gruppo nuovo");
+
+    expected.replace("di Castello\r\n", "di Castello\r\ninsegna=Caff\xe8 \x80\r\n");
+    step(setSetting(QStringLiteral("negozio/insegna"), QString::fromUtf8("Caff\xc3\xa8 \xe2\x82\xac")), "Windows-1252");
+
+    expected.replace("TLS = try ; il server la offre\r\n", "");
+    step(removeSetting(QStringLiteral("SMTP/TLS")), "chiave tolta");
+
+    // A value Windows-1252 cannot hold: the whole file becomes UTF-8, with the same text.
+    expected.replace("Citt\xe0", "Citt\xc3\xa0").replace("insegna=Caff\xe8 \x80", "insegna=Bar \xc5\x81\xc3\xb3" "d\xc5\xba");
+    step(setSetting(QStringLiteral("negozio/insegna"), QString::fromUtf8("Bar \xc5\x81\xc3\xb3" "d\xc5\xba")), "UTF-8");
+    EXPECT_EQ(settingText(QStringLiteral("negozio/localita")), QString::fromUtf8("Citt\xc3\xa0 di Castello"));
+    EXPECT_EQ(settingText(QStringLiteral("ftp_maker/host")), QStringLiteral("produttore.example"));
 }
 
 } // namespace
