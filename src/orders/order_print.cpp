@@ -1,6 +1,7 @@
 #include "orders/order_print.h"
 
 #include <QList>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -83,22 +84,30 @@ double inkWidth(platform::Printer &p, double size, bool bold, QString text)
     return p.textWidth(text);
 }
 
+const QString kTitle = QString(20, QLatin1Char(' ')) + QStringLiteral("***   STAMPA ORDINE   ***");
+
+// The heading's line of the order, its dates and the page.
+QString orderLine(const OrderPrintData &data, int page)
+{
+    return QStringLiteral("        Ordine numero ") + QString::number(data.number) + QStringLiteral(" Anno ")
+           + QString::number(data.year) + QStringLiteral(" del ") + fullWidth(data.datsel, 10)
+           + QStringLiteral("        Richiesta il ") + formatDate(data.today) + QStringLiteral("         Pag. ")
+           + QString::number(page);
+}
+
 void heading(platform::Printer &p, const OrderPrintData &data, bool firstPage)
 {
     p.setFontName(QLatin1String(kFont));
     p.setFontSize(16);
     p.setFontBold(false);
-    p.printLine(QString(20, QLatin1Char(' ')) + QStringLiteral("***   STAMPA ORDINE   ***"));
+    p.printLine(kTitle);
 
     p.setFontSize(12);
     p.printLine(customerLine(data, firstPage));
     p.printLine(QStringLiteral("       "));
 
     p.setFontSize(10);
-    p.printLine(QStringLiteral("        Ordine numero ") + QString::number(data.number) + QStringLiteral(" Anno ")
-                + QString::number(data.year) + QStringLiteral(" del ") + fullWidth(data.datsel, 10)
-                + QStringLiteral("        Richiesta il ") + formatDate(data.today) + QStringLiteral("         Pag. ")
-                + QString::number(p.page()));
+    p.printLine(orderLine(data, p.page()));
     rule(p);
     p.printLine();
 
@@ -108,6 +117,48 @@ void heading(platform::Printer &p, const OrderPrintData &data, bool firstPage)
     rule(p);
     p.printLine();
     p.setFontBold(false);
+}
+
+// The totals under the lines, printed in bold 10 points.
+QStringList totalLines(const QList<ReadLine> &lines)
+{
+    double packages = 0;
+    Currency taxable;
+    double vat = 0;
+    for (const ReadLine &r : lines) {
+        packages += r.line.packages;
+        const Currency amount = Currency::fromDouble(r.line.amount);
+        taxable += amount;
+        vat += amount.toDouble() * (r.vatRate / 100.0);
+    }
+    return {QStringLiteral("   Totale Colli = ") + field(formatNumber(packages, QLatin1String(kQuantityMask)), 11, false),
+            QStringLiteral("   Totale Imponibile = ") + formatNumber(taxable.toDouble(), QLatin1String(kTaxableMask))
+                + QStringLiteral("   Totale Iva = ") + formatNumber(vat, QLatin1String(kAmountMask))
+                + QStringLiteral("   Totale generale = ") + plainTotal(taxable.toDouble() + vat)};
+}
+
+// The number of the last page: a page holds kLinesPerPage lines, and the one after a full page is begun with its
+// heading even when no line follows.
+int lastPage(const QList<ReadLine> &lines)
+{
+    return int(lines.size() / kLinesPerPage) + 1;
+}
+
+// The page is as wide as its widest text line: the title, the customer's and site's names in 12 points, the
+// order's line with the last page's number (the widest), the column heading, a row or a total. Wider than the
+// sheet, it is scaled to it whole; the rules, drawn to 16000, are cut at its edge.
+double pageWidth(platform::Printer &p, const OrderPrintData &data, const QList<ReadLine> &lines,
+                 const QStringList &totals)
+{
+    double width = std::max({inkWidth(p, 16, false, kTitle), inkWidth(p, 12, false, customerLine(data, true)),
+                             inkWidth(p, 12, false, customerLine(data, false)),
+                             inkWidth(p, 10, false, orderLine(data, lastPage(lines))),
+                             inkWidth(p, 8, true, kColumnHeading)});
+    for (const ReadLine &r : lines)
+        width = std::max(width, inkWidth(p, 8, r.risen, orderPrintText(r.line)));
+    for (const QString &total : totals)
+        width = std::max(width, inkWidth(p, 10, true, total));
+    return width;
 }
 
 // The order's lines with their price rises, read before anything is printed.
@@ -189,25 +240,12 @@ bool printOrder(platform::Printer &p, const OrderPrintData &data)
     p.setFontItalic(false);
     p.setFontUnderline(false);
     p.setPosition(0, 0);
-    // The page is as wide as its widest line: the customer's and site's names in 12 points, the column heading
-    // or a row. Wider than the sheet, it is scaled to it whole (the rules, drawn to 16000, end at its edge).
-    double width = std::max({inkWidth(p, 12, false, customerLine(data, true)),
-                             inkWidth(p, 12, false, customerLine(data, false)), inkWidth(p, 8, true, kColumnHeading)});
-    for (const ReadLine &r : lines)
-        width = std::max(width, inkWidth(p, 8, r.risen, orderPrintText(r.line)));
-    p.setPageSizeTwips(QSizeF(width, 0));
+    const QStringList totals = totalLines(lines);
+    p.setPageSizeTwips(QSizeF(pageWidth(p, data, lines, totals), 0));
     heading(p, data, true);
 
-    double packages = 0;
-    Currency taxable;
-    double vat = 0;
     int onPage = 0;
     for (const ReadLine &r : lines) {
-        packages += r.line.packages;
-        const Currency amount = Currency::fromDouble(r.line.amount);
-        taxable += amount;
-        vat += amount.toDouble() * (r.vatRate / 100.0);
-
         p.setFontName(QLatin1String(kFont));
         p.setFontSize(8);
         p.setFontBold(r.risen);
@@ -226,11 +264,8 @@ bool printOrder(platform::Printer &p, const OrderPrintData &data)
     p.printLine();
     p.setFontSize(10);
     p.setFontBold(true);
-    p.printLine(QStringLiteral("   Totale Colli = ")
-                + field(formatNumber(packages, QLatin1String(kQuantityMask)), 11, false));
-    p.printLine(QStringLiteral("   Totale Imponibile = ") + formatNumber(taxable.toDouble(), QLatin1String(kTaxableMask))
-                + QStringLiteral("   Totale Iva = ") + formatNumber(vat, QLatin1String(kAmountMask))
-                + QStringLiteral("   Totale generale = ") + plainTotal(taxable.toDouble() + vat));
+    for (const QString &total : totals)
+        p.printLine(total);
     p.setFontBold(false);
     return p.endDoc();
 }
