@@ -7,6 +7,8 @@
 #include "core/values/textfile.h"
 #include "inventory/inventory_records.h"
 
+#include <QStringList>
+
 #include <algorithm>
 
 namespace brex::inventory {
@@ -59,43 +61,70 @@ QString customerLine(bool continuation)
     return QStringLiteral("Cliente:") + QString::number(m.parneg.codpdv) + QLatin1Char(' ') + m.parneg.dsccli.str();
 }
 
-// The listing's page is as wide as its widest line: the column heading, 119 characters of 8-point Courier (a hair
-// wider than an A4 sheet's printable area), or the customer's line in 12 points with names as long as their
-// fields. The printer scales it to the sheet.
-void declarePage(Printer &p, bool continuation)
+const QString kTitle = spc(18) + QStringLiteral("***   STAMPA INVENTARIO   ***");
+
+// The heading's line of the month and the page.
+QString monthLine(int page)
+{
+    const Modulo1 &m = mod();
+    return QStringLiteral("                Inventario     mese  ") + QString::number(m.ordatt.messel) +
+           QStringLiteral("  Anno  ") + QString::number(m.ordatt.annsel) + QStringLiteral("                  Pag. ") +
+           QString::number(page);
+}
+
+// A printout's rows and what it prints under them, in bold 10 points.
+struct Body {
+    QStringList rows;
+    QStringList totals;
+};
+
+// The number of the last page: a page holds 65 rows, and the one after a full page is begun with its heading
+// even when no row follows.
+int lastPage(const Body &body)
+{
+    return int(body.rows.size() / 65) + 1;
+}
+
+// The printout's page is as wide as its widest text line: the title, the customer's line and the month's line
+// with the last page's number in 12 points (names as long as their fields reach past an A4 sheet), the column
+// heading, 119 characters of 8-point Courier (a hair wider than an A4 sheet's printable area), a row or a total.
+// The printer scales it to the sheet; the rules, drawn to 16000, are cut at its edge.
+void declarePage(Printer &p, bool continuation, const Body &body)
 {
     const platform::PrinterFont font = p.font();
-    const auto inkWidth = [&p](double size, bool italic, const QString &text) {
+    const auto inkWidth = [&p](double size, bool bold, bool italic, const QString &text) {
         p.setFontName(kCourier);
         p.setFontSize(size);
-        p.setFontBold(true);
+        p.setFontBold(bold);
         p.setFontItalic(italic);
         QString ink = text;
         while (!ink.isEmpty() && ink.back().isSpace())
             ink.chop(1);
         return p.textWidth(ink) * p.twipsPerUnitX();
     };
-    double width = inkWidth(8, false, QString::fromLatin1(kInventoryColumnHeading));
+    double width = std::max({inkWidth(16, true, true, kTitle), inkWidth(12, true, true, monthLine(lastPage(body))),
+                             inkWidth(8, true, false, QString::fromLatin1(kInventoryColumnHeading))});
     for (const bool later : {continuation, true})
-        width = std::max(width, inkWidth(12, true, customerLine(later)));
+        width = std::max(width, inkWidth(12, true, true, customerLine(later)));
+    for (const QString &row : body.rows)
+        width = std::max(width, inkWidth(8, false, false, row));
+    for (const QString &total : body.totals)
+        width = std::max(width, inkWidth(10, true, false, total));
     p.setPageSizeTwips(QSizeF(width, 0));
     p.setFont(font);
 }
 
 void heading(Printer &p, bool continuation)
 {
-    const Modulo1 &m = mod();
     p.setFontName(kCourier);
     p.setFontBold(true);
     p.setFontItalic(true);
     p.setFontSize(16);
-    p.printLine(spc(18) + QStringLiteral("***   STAMPA INVENTARIO   ***"));
+    p.printLine(kTitle);
     p.setFontSize(12);
     p.printLine(customerLine(continuation));
     p.printLine(spc(7));
-    p.printLine(QStringLiteral("                Inventario     mese  ") + QString::number(m.ordatt.messel) +
-                QStringLiteral("  Anno  ") + QString::number(m.ordatt.annsel) +
-                QStringLiteral("                  Pag. ") + QString::number(p.page()));
+    p.printLine(monthLine(p.page()));
     p.setFontItalic(false);
     p.setFontSize(8);
     rule(p);
@@ -130,11 +159,43 @@ void printRow(Printer &p, const QString &line)
     p.printLine(line);
 }
 
-void printFinalLine(Printer &p, const QString &amountText, const QString &taxText, Currency grand)
+QString finalLine(const QString &amountText, const QString &taxText, Currency grand)
 {
-    p.printLine(spc(3) + QStringLiteral("Totale Imponibile = ") + amountText + QStringLiteral("   ") +
-                QStringLiteral("Totale Iva = ") + taxText + QStringLiteral("   ") + QStringLiteral("Totale generale = ") +
-                plainText(grand));
+    return spc(3) + QStringLiteral("Totale Imponibile = ") + amountText + QStringLiteral("   ") +
+           QStringLiteral("Totale Iva = ") + taxText + QStringLiteral("   ") + QStringLiteral("Totale generale = ") +
+           plainText(grand);
+}
+
+// Prints a printout: the heading, the rows 65 a page with the heading again on every later page, the totals.
+// The printer window's listing closes a full page with a blank line and a rule; the grid editors' printout
+// opens the next page with a blank line.
+bool printBody(Printer &p, bool continuation, const Body &body, bool listing)
+{
+    declarePage(p, continuation, body);
+    heading(p, continuation);
+    int counter = 0;
+    for (const QString &row : body.rows) {
+        printRow(p, row);
+        if (++counter == 65) {
+            if (listing) {
+                p.printLine();
+                rule(p);
+                p.newPage();
+            } else {
+                p.newPage();
+                p.printLine();
+            }
+            heading(p, true);
+            counter = 0;
+        }
+    }
+    rule(p);
+    p.printLine();
+    p.setFontSize(10);
+    p.setFontBold(true);
+    for (const QString &total : body.totals)
+        p.printLine(total);
+    return p.endDoc();
 }
 
 } // namespace
@@ -183,17 +244,13 @@ InventoryPrintResult printInventory(Printer &p, const db::DataSource &rows, Grid
     loadRecazi();
     const bool store = kind == GridKind::Store;
     VatTable vat;
-    declarePage(p, !store);
-    heading(p, !store);
-
+    Body body;
     Currency amount;
     Currency taxTotal;
     double valued = 0;
     qint32 notValued = 0;
-    int counter = 0;
     for (int r = 0; r < rows.rowCount(); ++r) {
-        ++counter;
-        const QString line = inventoryPrintRow(rows, r);
+        body.rows << inventoryPrintRow(rows, r);
         const double quantita = fieldNumber(rows, r, "Quantita");
         if (fitLeft(fieldText(rows, r, "Descrizione"), 30).startsWith(QLatin1String("AAA")))
             notValued = toInt32(notValued + quantita);
@@ -207,25 +264,14 @@ InventoryPrintResult printInventory(Printer &p, const db::DataSource &rows, Grid
             taxTotal = taxTotal + rowTax(totrig, iva);
         }
         amount = amount + totrig;
-        printRow(p, line);
-        if (counter == 65) {
-            p.newPage();
-            p.printLine();
-            heading(p, true);
-            counter = 0;
-        }
     }
 
-    rule(p);
     const QString amountText = formatNumber(amount.toDouble(), QStringLiteral("#,###,##0.00"));
     const QString valuedText = fitLeft(formatNumber(valued, QStringLiteral("###,###,###")), 11);
     Currency grand;
     Currency::parse(amountText, &grand);
-    p.printLine();
-    p.setFontSize(10);
-    p.setFontBold(true);
-    p.printLine(spc(3) + QStringLiteral("Totale Pezzi = ") + valuedText +
-                QStringLiteral("  Totale Pezzi non valorizzati  = ") + QString::number(notValued));
+    body.totals << spc(3) + QStringLiteral("Totale Pezzi = ") + valuedText +
+                       QStringLiteral("  Totale Pezzi non valorizzati  = ") + QString::number(notValued);
     QString taxText = formatNumber(0, QStringLiteral("#,###,##0.00"));
     if (store) {
         bool anyLine = false;
@@ -234,9 +280,9 @@ InventoryPrintResult printInventory(Printer &p, const db::DataSource &rows, Grid
                 continue;
             taxTotal = taxTotal + e.ivatot;
             anyLine = true;
-            p.printLine(QStringLiteral(" Aliquota ") + e.ivacod + QLatin1Char('%') + spc(3) + QStringLiteral("Imponibile ") +
-                        plainText(e.ivaimp) + spc(3) + QStringLiteral("Imposta ") + spc(2) +
-                        Printer::numberText(e.ivatot.toDouble()));
+            body.totals << QStringLiteral(" Aliquota ") + e.ivacod + QLatin1Char('%') + spc(3) +
+                               QStringLiteral("Imponibile ") + plainText(e.ivaimp) + spc(3) + QStringLiteral("Imposta ") +
+                               spc(2) + Printer::numberText(e.ivatot.toDouble());
         }
         if (anyLine)
             taxText = plainText(taxTotal);
@@ -245,45 +291,31 @@ InventoryPrintResult printInventory(Printer &p, const db::DataSource &rows, Grid
         taxText = formatNumber(taxTotal.toDouble(), QStringLiteral("#,###,##0.00"));
         grand = grandTotal(amount, taxTotal);
     }
-    printFinalLine(p, amountText, taxText, grand);
-    const bool printed = p.endDoc();
+    body.totals << finalLine(amountText, taxText, grand);
+    const bool printed = printBody(p, !store, body, false);
     return {amount, printed};
 }
 
 bool printInventoryListing(Printer &p, const db::DataSource &rows)
 {
     loadRecazi();
-    declarePage(p, true);
-    heading(p, true);
+    Body body;
     Currency amount;
     Currency taxTotal;
     double quantity = 0;
-    int counter = 0;
     for (int r = 0; r < rows.rowCount(); ++r) {
-        ++counter;
-        const QString line = inventoryPrintRow(rows, r, true);
+        body.rows << inventoryPrintRow(rows, r, true);
         quantity += fieldNumber(rows, r, "Quantita");
         const Currency totrig = db::toCurrency(rows.value(r, QStringLiteral("totrig")));
         taxTotal = taxTotal + rowTax(totrig, fieldText(rows, r, "Iva"));
         amount = amount + totrig;
-        printRow(p, line);
-        if (counter == 65) {
-            p.printLine();
-            rule(p);
-            p.newPage();
-            heading(p, true);
-            counter = 0;
-        }
     }
-    rule(p);
-    p.printLine();
-    p.setFontSize(10);
-    p.setFontBold(true);
-    p.printLine(spc(3) + QStringLiteral("Totale Colli = ") +
-                fitLeft(formatNumber(quantity, QStringLiteral("###,###,###")), 11));
-    printFinalLine(p, formatNumber(amount.toDouble(), QStringLiteral("#,###,##0.00")),
-                   formatNumber(taxTotal.toDouble(), QStringLiteral("#,###,##0.00")), grandTotal(amount, taxTotal));
-    return p.endDoc();
+    body.totals << spc(3) + QStringLiteral("Totale Colli = ") +
+                       fitLeft(formatNumber(quantity, QStringLiteral("###,###,###")), 11);
+    body.totals << finalLine(formatNumber(amount.toDouble(), QStringLiteral("#,###,##0.00")),
+                             formatNumber(taxTotal.toDouble(), QStringLiteral("#,###,##0.00")),
+                             grandTotal(amount, taxTotal));
+    return printBody(p, true, body, true);
 }
 
 } // namespace brex::inventory
