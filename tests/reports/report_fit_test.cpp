@@ -1,6 +1,11 @@
 // Every report of the program printed on the sheets a shop uses, A4 and US Letter, through the recording printer
 // (and on A4 through a real print queue): nothing of it runs past the printable area of the sheet, and each page
-// holds the rows the report's layout gives it.
+// holds the rows the report's layout gives it. A report whose page is as wide as its widest line counts every
+// text line it prints in that width (headings with the last page's number, rows and totals); only a rule drawn
+// to a fixed length is cut at the sheet's edge. So the reports print the widest value of every field: names as
+// long as their fields, and short names, where the other lines are the widest; a four-digit order number, dates
+// of ten characters, the month of two digits, amounts as wide as their columns (so the totals of hundreds of
+// millions) and pages enough for a two-digit page number.
 
 #include <QRegularExpression>
 
@@ -44,6 +49,13 @@ const QString kInv = QStringLiteral("C:\\Brex\\datinv.mdb");
 // A customer's, a site's and a store's address as long as their 35-character fields.
 const QString kLongName = QStringLiteral("SUPERMERCATO ROSSI & FIGLI S.R.L. X");
 const QString kLongSite = QStringLiteral("VIA GIUSEPPE GARIBALDI 123 MILANO X");
+const QString kShortName = QStringLiteral("BAR SPORT");
+const QString kShortSite = QStringLiteral("VIA ROMA 1");
+// An order and a listing of eleven pages: a page number of two digits.
+constexpr int kOrder = 1234;
+constexpr int kManyRows = 10 * 65 + 1;
+// The widest amount a row's column holds, "999.999,99".
+constexpr double kWidestAmount = 999999.99;
 
 struct Sheet {
     const char *name;
@@ -146,18 +158,14 @@ protected:
     {
         OrdersTest::SetUp();
         platform::resetPrinters();
-        // Names as long as their fields: the headings' widest lines.
-        mod().parneg.dscsed = kLongSite;
-        mod().parneg.dsccli = kLongName;
         brex::test::installInventoryDatabase();
         mod().perfil.perinv = kInv;
         mod().perfil.perazi = QStringLiteral("c:\\Brex\\datiazi.txt");
-        writeHostFile(QStringLiteral("c/Brex/datiazi.txt"),
-                      "042" + kLongName.toLatin1()
-                          + kLongSite.toLatin1() + QByteArray(41, ' '));
+        // Names as long as their fields: the headings' widest lines.
+        useNames(kLongName, kLongSite);
         mod().parneg.codpdv = 4242;
         mod().ordatt.annsel = 2024;
-        mod().ordatt.messel = 3;
+        mod().ordatt.messel = 12;
         mod().promatt.numatt = 30;
         mod().promatt.annpro = 2024;
         mod().promatt.datsoi = QDate(2024, 4, 1);
@@ -169,20 +177,38 @@ protected:
         OrdersTest::TearDown();
     }
 
+    // The customer's and site's names of the shop and of the store record.
+    void useNames(const QString &customer, const QString &site)
+    {
+        mod().parneg.dsccli = customer;
+        mod().parneg.dscsed = site;
+        writeHostFile(QStringLiteral("c/Brex/datiazi.txt"),
+                      "042" + customer.leftJustified(35).toLatin1() + site.leftJustified(35).toLatin1()
+                          + QByteArray(41, ' '));
+    }
+
+    // A description of row i as long as its 30-character field.
+    static QString description(const QString &lead, int i)
+    {
+        return (lead + QStringLiteral("RIGA %1 DESCRIZIONE ARTICOLO XXXX").arg(i)).left(30);
+    }
+
     // Data for every report: long descriptions and large amounts, so the widest rows the layouts allow print.
     void prepare()
     {
-        for (int i = 1; i <= 66; ++i) {
-            addLine(2024, 7, {.bns = i, .article = 100000 + i, .unit = "CT", .price = 1234.5, .packages = 1234,
-                              .size = 24, .amount = 12345.67, .vat = 22,
-                              .ean = QStringLiteral("80012345%1").arg(i, 5, 10, QLatin1Char('0')),
-                              .description = QStringLiteral("RIGA %1 DESCRIZIONE ARTICOLO X").arg(i)});
+        // The order's first line is of an article whose price has risen by 100 % (a variation below): bold, with
+        // the rise in three digits. Every tenth inventory row is counted without a value ("AAA").
+        for (int i = 1; i <= kManyRows; ++i) {
+            addLine(2024, kOrder, {.bns = i, .article = i == 1 ? 200001 : 100000 + i, .unit = "CT", .price = 1234.5,
+                                   .packages = 1234, .size = 24, .amount = kWidestAmount, .vat = 22,
+                                   .ean = QStringLiteral("80012345%1").arg(i, 5, 10, QLatin1Char('0')),
+                                   .description = description(QString(), i)});
             brex::test::addRow(kInv, QStringLiteral("inventario"),
-                               {{"anno", 2024}, {"mese", 3}, {"ns", i}, {"articolo", 100000 + i},
+                               {{"anno", 2024}, {"mese", 12}, {"ns", i}, {"articolo", 100000 + i},
                                 {"ean", QStringLiteral("80012345%1").arg(i, 5, 10, QLatin1Char('0'))},
-                                {"descrizione", QStringLiteral("RIGA %1 DESCRIZIONE ARTICOLO X").arg(i)},
+                                {"descrizione", description(QLatin1String(i % 10 ? "" : "AAA "), i)},
                                 {"quantita", 123456}, {"imballo", 24}, {"Colli", 123456}, {"unitam", "PZ"},
-                                {"prezzo", 1234.5}, {"totrig", 12345.67}, {"iva", 22}});
+                                {"prezzo", 1234.5}, {"totrig", kWidestAmount}, {"iva", 22}});
         }
         for (int i = 1; i <= 38; ++i)
             brex::test::addRow(kDb, QStringLiteral("variazioni"),
@@ -229,12 +255,40 @@ protected:
         return s;
     }
 
-    static QList<Report> reports()
+    // Order 1234 of the customer with the widest code, dated with dates of ten characters.
+    static bool printTheOrder(Printer &p, const QString &customer, const QString &site)
+    {
+        OrderPrintData data;
+        data.dbPath = kDb;
+        data.year = 2024;
+        data.number = kOrder;
+        data.datsel = QStringLiteral("28/12/2024");
+        data.codcli = 12345;
+        data.dsccli = customer;
+        data.dscsed = site;
+        data.today = QDate(2024, 12, 28);
+        return printOrder(p, data);
+    }
+    bool printTheInventory(Printer &p, const QString &customer, const QString &site)
+    {
+        useNames(customer, site);
+        return inventory::printInventory(p, source(kInv, inventory::inventoryLoadSql(2024, 12)),
+                                         inventory::GridKind::Store)
+            .printed;
+    }
+    bool printTheInventoryListing(Printer &p, const QString &customer, const QString &site)
+    {
+        useNames(customer, site);
+        return inventory::printInventoryListing(p, source(kInv, inventory::printerWindowSql(2024, 12)));
+    }
+
+    // Each report that prints the names, with short names first: the reports after them print the long ones.
+    QList<Report> reports()
     {
         using namespace brex::readers;
         const auto containsRiga = [](const RecordedText &t) { return t.text.contains(QLatin1String("RIGA ")); };
         QStringList variationRecords;
-        for (int i = 1; i <= 130; ++i)
+        for (int i = 1; i <= kManyRows; ++i)
             variationRecords << QStringLiteral("%1RIGA %2 ARTICOLO").arg(100000 + i).arg(i).leftJustified(36)
                                     + QStringLiteral("PZ 2422001250080012345%1").arg(i, 5, 10, QLatin1Char('0'));
         // Not-found entries of the readers: the text and quantity with the bars of the code, and the entry of a
@@ -264,32 +318,20 @@ protected:
             eans << QStringLiteral("80012345%1").arg(i, 5, 10, QLatin1Char('0'));
 
         return {
+            {"the order print with short names",
+             [](Printer &p) { return printTheOrder(p, kShortName, kShortSite); }, containsRiga, kManyRows, 65},
             {"the order print",
-             [](Printer &p) {
-                 OrderPrintData data;
-                 data.dbPath = kDb;
-                 data.year = 2024;
-                 data.number = 7;
-                 data.datsel = QStringLiteral("01/03/2024");
-                 data.codcli = 12345;
-                 data.dsccli = kLongName;
-                 data.dscsed = kLongSite;
-                 data.today = QDate(2024, 3, 15);
-                 return printOrder(p, data);
-             },
-             containsRiga, 66, 65},
+             [](Printer &p) { return printTheOrder(p, kLongName, kLongSite); }, containsRiga, kManyRows, 65},
+            {"the inventory printout of the grid editor with short names",
+             [this](Printer &p) { return printTheInventory(p, kShortName, kShortSite); }, containsRiga, kManyRows, 65},
             {"the inventory printout of the grid editor",
-             [](Printer &p) {
-                 return inventory::printInventory(p, source(kInv, inventory::inventoryLoadSql(2024, 3)),
-                                                  inventory::GridKind::Store)
-                     .printed;
-             },
-             containsRiga, 66, 65},
+             [this](Printer &p) { return printTheInventory(p, kLongName, kLongSite); }, containsRiga, kManyRows, 65},
+            {"the inventory listing of prt01a with short names",
+             [this](Printer &p) { return printTheInventoryListing(p, kShortName, kShortSite); }, containsRiga,
+             kManyRows, 65},
             {"the inventory listing of prt01a",
-             [](Printer &p) {
-                 return inventory::printInventoryListing(p, source(kInv, inventory::printerWindowSql(2024, 3)));
-             },
-             containsRiga, 66, 65},
+             [this](Printer &p) { return printTheInventoryListing(p, kLongName, kLongSite); }, containsRiga,
+             kManyRows, 65},
             {"a variation list",
              [](Printer &p) {
                  QString threshold;
@@ -334,7 +376,7 @@ protected:
              [variationRecords](Printer &p) {
                  return variations::printVariationsFile(p, variationRecords, QDate(2024, 3, 15));
              },
-             containsRiga, 130, 65},
+             containsRiga, kManyRows, 65},
             {"the promotion list",
              [](Printer &p) {
                  excel_lists::PromotionListRun run;
