@@ -53,6 +53,9 @@ const QString kShortName = QStringLiteral("BAR SPORT");
 const QString kShortSite = QStringLiteral("VIA ROMA 1");
 // An order and a listing of eleven pages: a page number of two digits.
 constexpr int kOrder = 1234;
+// An order of as many lines that all cost 1: its totals are narrow, so its widest line is the heading's line with
+// the last page's number.
+constexpr int kCheapOrder = 4321;
 constexpr int kManyRows = 10 * 65 + 1;
 // The widest amount a row's column holds, "999.999,99".
 constexpr double kWidestAmount = 999999.99;
@@ -203,6 +206,10 @@ protected:
                                    .packages = 1234, .size = 24, .amount = kWidestAmount, .vat = 22,
                                    .ean = QStringLiteral("80012345%1").arg(i, 5, 10, QLatin1Char('0')),
                                    .description = description(QString(), i)});
+            addLine(2024, kCheapOrder, {.bns = i, .article = 100000 + i, .unit = "CT", .price = 1, .packages = 1,
+                                        .size = 1, .amount = 1, .vat = 4,
+                                        .ean = QStringLiteral("80012345%1").arg(i, 5, 10, QLatin1Char('0')),
+                                        .description = description(QString(), i)});
             brex::test::addRow(kInv, QStringLiteral("inventario"),
                                {{"anno", 2024}, {"mese", 12}, {"ns", i}, {"articolo", 100000 + i},
                                 {"ean", QStringLiteral("80012345%1").arg(i, 5, 10, QLatin1Char('0'))},
@@ -255,13 +262,13 @@ protected:
         return s;
     }
 
-    // Order 1234 of the customer with the widest code, dated with dates of ten characters.
-    static bool printTheOrder(Printer &p, const QString &customer, const QString &site)
+    // An order of the customer with the widest code, dated with dates of ten characters.
+    static bool printTheOrder(Printer &p, const QString &customer, const QString &site, int number = kOrder)
     {
         OrderPrintData data;
         data.dbPath = kDb;
         data.year = 2024;
-        data.number = kOrder;
+        data.number = number;
         data.datsel = QStringLiteral("28/12/2024");
         data.codcli = 12345;
         data.dsccli = customer;
@@ -322,6 +329,9 @@ protected:
              [](Printer &p) { return printTheOrder(p, kShortName, kShortSite); }, containsRiga, kManyRows, 65},
             {"the order print",
              [](Printer &p) { return printTheOrder(p, kLongName, kLongSite); }, containsRiga, kManyRows, 65},
+            {"the order print with short names and small amounts",
+             [](Printer &p) { return printTheOrder(p, kShortName, kShortSite, kCheapOrder); }, containsRiga,
+             kManyRows, 65},
             {"the inventory printout of the grid editor with short names",
              [this](Printer &p) { return printTheInventory(p, kShortName, kShortSite); }, containsRiga, kManyRows, 65},
             {"the inventory printout of the grid editor",
