@@ -48,6 +48,7 @@ void BrexTest::TearDown()
     platform::resetPrinters();
     db::resetConnectionCache();
     platform::setFreeDiskSpaceForTests({});
+    platform::setFolderReadsForTests({});
     // ---- end of the other libraries' clean-up ----
 
     platform::setTerminator(nullptr);

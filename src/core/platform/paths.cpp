@@ -127,6 +127,26 @@ ParsedPath parseInstallFolder(const QString &folder, QChar programLetter)
 
 QString driveFolder(QChar letter) { return drivesRoot() + QLatin1Char('/') + letter.toLower(); }
 
+std::function<void(const QString &)> &folderReadObserver()
+{
+    static std::function<void(const QString &)> observer;
+    return observer;
+}
+
+// Every entry name of a folder, hidden ones too, sorted by name; empty when it does not exist.
+QStringList readEntries(const QString &dir)
+{
+    const QDir d(dir);
+    if (!d.exists())
+        return {};
+    if (folderReadObserver())
+        folderReadObserver()(dir);
+    QStringList entries = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                      QDir::NoSort);
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
 // Entry of `dir` for `name`: exact, else the first (by name) equal ignoring case, else as written.
 QString matchEntry(const QString &dir, const QString &name, bool *found)
 {
@@ -136,15 +156,8 @@ QString matchEntry(const QString &dir, const QString &name, bool *found)
         *found = true;
         return name;
     }
-    QDir d(dir);
-    if (!d.exists()) {
-        *found = false;
-        return name;
-    }
-    QStringList entries = d.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
-                                      QDir::NoSort);
-    std::sort(entries.begin(), entries.end());
-    for (const QString &e : std::as_const(entries)) {
+    const QStringList entries = readEntries(dir);
+    for (const QString &e : entries) {
         if (e.compare(name, Qt::CaseInsensitive) == 0) {
             *found = true;
             return e;
@@ -254,6 +267,35 @@ QString entryName(const QString &hostFolder, const QString &name)
 {
     bool found = false;
     return matchEntry(hostFolder, name, &found);
+}
+
+FolderEntries::FolderEntries(const QString &hostFolder)
+{
+    const QStringList entries = readEntries(hostFolder);
+    m_names.reserve(entries.size());
+    m_byFolded.reserve(entries.size());
+    for (const QString &e : entries)
+        add(e);
+}
+
+QString FolderEntries::entryName(const QString &name) const
+{
+    if (m_names.contains(name))
+        return name;
+    return m_byFolded.value(name.toCaseFolded(), name);
+}
+
+void FolderEntries::add(const QString &name)
+{
+    m_names.insert(name);
+    QString &first = m_byFolded[name.toCaseFolded()];
+    if (first.isEmpty() || name < first)
+        first = name;
+}
+
+void setFolderReadsForTests(std::function<void(const QString &)> observer)
+{
+    folderReadObserver() = std::move(observer);
 }
 
 QString hostPathForWrite(const QString &windowsPath)

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // The program keeps its Windows paths ("C:\brex\invio.bat", disco + cartel + "dati.mdb"); every file access
 // goes through this mapping onto a folder per drive letter:
@@ -31,6 +35,29 @@ QString makeFolder(const QString &windowsFolder);
 // The name under which `name` stands in the host folder `hostFolder`, by the mapping's rule for one
 // component: the entry of exactly that name, else the first (by name) equal to it ignoring case, else `name`.
 QString entryName(const QString &hostFolder, const QString &name);
+
+// The entries of one host folder read once, for matching many names by entryName's rule without listing the
+// folder for each. Names added afterwards (files and folders about to be made there) take part in the
+// matches that follow, as they would once on the disk.
+class FolderEntries {
+public:
+    // An empty folder (one just made): nothing is read.
+    FolderEntries() = default;
+    // Reads the names of hostFolder (none when it cannot be read).
+    explicit FolderEntries(const QString &hostFolder);
+
+    // What entryName(hostFolder, name) gives.
+    QString entryName(const QString &name) const;
+    void add(const QString &name);
+
+private:
+    QSet<QString> m_names;
+    QHash<QString, QString> m_byFolded; // case-folded name -> the first entry (by name) of that spelling
+};
+
+// Tests: called with the host folder each time a folder's names are read to match letter case (entryName,
+// FolderEntries); an empty function stops it.
+void setFolderReadsForTests(std::function<void(const QString &hostFolder)> observer);
 
 // True when the path names an existing file or folder.
 bool exists(const QString &windowsPath);
