@@ -56,50 +56,73 @@ void put32(QByteArray &out, quint32 v)
     put16(out, quint16(v >> 16));
 }
 
+void put64(QByteArray &out, quint64 v)
+{
+    put32(out, quint32(v & 0xffffffffu));
+    put32(out, quint32(v >> 32));
+}
+
 } // namespace
 
 void writeZipDeclaring(const QString &hostPath, const QString &name, const QByteArray &data, quint32 declaredSize)
 {
-    // qCompress gives a 4-byte length, then a zlib stream: its 2-byte header and 4-byte check surround the raw
-    // deflate data a zip member holds.
-    const QByteArray zlib = qCompress(data, 9);
-    const QByteArray deflated = zlib.mid(6, zlib.size() - 10);
-    const QByteArray fileName = name.toUtf8();
-    const quint32 crc = crc32Of(data);
-    auto common = [&](QByteArray &out) {
-        put16(out, 20);  // version needed
-        put16(out, 0);   // flags
-        put16(out, 8);   // deflate
-        put16(out, 0);   // time
-        put16(out, 0x21); // 1 January 1980
-        put32(out, crc);
-        put32(out, quint32(deflated.size()));
-        put32(out, declaredSize);
-        put16(out, quint16(fileName.size()));
-        put16(out, 0); // extra field
-    };
+    writeZipDeclaring(hostPath, {{name, data, qint64(declaredSize)}});
+}
+
+void writeZipDeclaring(const QString &hostPath, const QList<DeclaredMember> &members)
+{
     QByteArray zip;
-    put32(zip, 0x04034b50);
-    common(zip);
-    zip += fileName + deflated;
-    const quint32 directory = quint32(zip.size());
-    put32(zip, 0x02014b50);
-    put16(zip, 20); // made by
-    common(zip);
-    put16(zip, 0); // comment
-    put16(zip, 0); // disk
-    put16(zip, 0); // internal attributes
-    put32(zip, 0); // external attributes
-    put32(zip, 0); // local header offset
-    zip += fileName;
-    const quint32 directorySize = quint32(zip.size()) - directory;
+    QByteArray directory;
+    for (const DeclaredMember &member : members) {
+        // qCompress gives a 4-byte length, then a zlib stream: its 2-byte header and 4-byte check surround the
+        // raw deflate data a zip member holds.
+        const QByteArray zlib = qCompress(member.data, 9);
+        const QByteArray deflated = zlib.mid(6, zlib.size() - 10);
+        const QByteArray fileName = member.name.toUtf8();
+        const bool zip64 = member.declaredSize >= 0xffffffffLL;
+        // Both sizes in the zip64 field when the declared one does not fit 32 bits, as a local header wants.
+        QByteArray extra;
+        if (zip64) {
+            put16(extra, 0x0001);
+            put16(extra, 16);
+            put64(extra, quint64(member.declaredSize));
+            put64(extra, quint64(deflated.size()));
+        }
+        auto common = [&](QByteArray &out) {
+            put16(out, zip64 ? 45 : 20); // version needed
+            put16(out, 0);                // flags
+            put16(out, 8);                // deflate
+            put16(out, 0);                // time
+            put16(out, 0x21);             // 1 January 1980
+            put32(out, crc32Of(member.data));
+            put32(out, zip64 ? 0xffffffffu : quint32(deflated.size()));
+            put32(out, zip64 ? 0xffffffffu : quint32(member.declaredSize));
+            put16(out, quint16(fileName.size()));
+            put16(out, quint16(extra.size()));
+        };
+        const quint32 offset = quint32(zip.size());
+        put32(zip, 0x04034b50);
+        common(zip);
+        zip += fileName + extra + deflated;
+        put32(directory, 0x02014b50);
+        put16(directory, zip64 ? 45 : 20); // made by
+        common(directory);
+        put16(directory, 0); // comment
+        put16(directory, 0); // disk
+        put16(directory, 0); // internal attributes
+        put32(directory, 0); // external attributes
+        put32(directory, offset);
+        directory += fileName + extra;
+    }
+    const quint32 directoryOffset = quint32(zip.size());
+    zip += directory;
     put32(zip, 0x06054b50);
     put16(zip, 0);
     put16(zip, 0);
-    put16(zip, 1);
-    put16(zip, 1);
-    put32(zip, directorySize);
-    put32(zip, directory);
+    put16(zip, quint16(members.size()));
+    put16(zip, quint16(members.size()));
+    put32(zip, quint32(directory.size()));
+    put32(zip, directoryOffset);
     put16(zip, 0);
     QFile file(hostPath);
     if (!file.open(QIODevice::WriteOnly) || file.write(zip) != zip.size())

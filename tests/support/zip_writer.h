@@ -15,4 +15,13 @@ void writeZip(const QString &hostPath, const QList<QPair<QString, QByteArray>> &
 // archive that lies about its size, as no archiver writes one.
 void writeZipDeclaring(const QString &hostPath, const QString &name, const QByteArray &data, quint32 declaredSize);
 
+struct DeclaredMember {
+    QString name;
+    QByteArray data;
+    qint64 declaredSize; // what the headers say the member holds
+};
+// The same with many members; a size of 4 GB or more is declared in zip64 fields, so a member may declare
+// sizes no disk holds.
+void writeZipDeclaring(const QString &hostPath, const QList<DeclaredMember> &members);
+
 } // namespace brex::test

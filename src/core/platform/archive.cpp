@@ -3,6 +3,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -11,6 +12,7 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <limits>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -20,10 +22,25 @@ namespace brex::platform {
 
 namespace {
 
-std::function<qint64(const QString &)> &freeSpaceProbe()
+std::function<DiskSpace(const QString &)> &diskSpaceProbe()
 {
-    static std::function<qint64(const QString &)> probe;
+    static std::function<DiskSpace(const QString &)> probe;
     return probe;
+}
+
+constexpr qint64 kMost = std::numeric_limits<qint64>::max();
+
+// Sums of sizes an archive declares stop at the largest figure instead of wrapping round to a small one.
+qint64 addSaturated(qint64 a, qint64 b)
+{
+    return a > kMost - b ? kMost : a + b;
+}
+
+// Room a file of `bytes` takes on a disk of blocks of `block` bytes: whole blocks, at least one.
+qint64 blocksTaken(qint64 bytes, qint64 block)
+{
+    const qint64 blocks = std::max<qint64>(bytes / block + (bytes % block != 0 ? 1 : 0), 1);
+    return blocks > kMost / block ? kMost : blocks * block;
 }
 
 // A file as the user knows it: its Windows path when it lies in the drives, else the host path.
@@ -124,7 +141,9 @@ Kind kindOf(struct archive_entry *entry, const QString &stored, QStringList &par
 
 QString sizeText(qint64 bytes)
 {
-    const qint64 tenths = (std::max<qint64>(bytes, 0) * 10 + 512 * 1024) / (1024 * 1024);
+    constexpr qint64 MB = 1024 * 1024;
+    bytes = std::max<qint64>(bytes, 0);
+    const qint64 tenths = bytes / MB * 10 + (bytes % MB * 10 + MB / 2) / MB;
     return QStringLiteral("%1,%2 MB").arg(tenths / 10).arg(tenths % 10);
 }
 
@@ -204,7 +223,9 @@ private:
             m_result.error = text;
         return false;
     }
+    FolderEntries &entriesOf(const QString &folder);
     bool makeFolders(QStringList &parts);
+    bool take(qint64 &taken, qint64 bytes);
     bool writeMember(struct archive *reader, struct archive_entry *entry, const QString &stored, QStringList parts);
     void undo();
 
@@ -213,21 +234,35 @@ private:
     QString m_canonicalRoot;
     const ExtractOptions &m_options;
     ExtractResult &m_result;
-    qint64 m_room = 0;    // bytes that may still be written
+    qint64 m_room = 0;     // bytes that may still be taken on the disk
+    qint64 m_block = 1;    // the disk's block: the least a file or folder takes
     QStringList m_folders; // made here, in order
     QList<Staged> m_staged;
     QSet<QString> m_destinations;
+    // The names of each folder written into, by its host path: read from the disk once, then kept up to date
+    // with the members staged and the folders made there.
+    QHash<QString, FolderEntries> m_entries;
 };
 
 // Reads every header once before anything is written: a member that could leave the target refuses the
-// whole archive, and the sizes the archive declares must fit the disk's free space with the margin.
+// whole archive, and the room the members declare must fit the disk's free space with the margin: each file
+// its size in whole blocks, at least one, and each folder to make one block. Where the disk counts its files,
+// the files and folders to make must also leave kFreeFilesMargin of them free.
 bool Extraction::check()
 {
     QString error;
     Reader reader = openReader(m_archive, &error);
     if (!reader)
         return fail(error);
+    const DiskSpace space = diskSpace(m_root);
+    m_block = std::max<qint64>(space.blockSize, 1);
     qint64 declared = 0;
+    qint64 files = 0;
+    QSet<QString> folders; // below the target, letter case ignored
+    const auto countFolders = [&](const QStringList &parts, qsizetype depth) {
+        for (qsizetype i = 1; i <= depth; ++i)
+            folders.insert(parts.mid(0, i).join(QLatin1Char('/')).toCaseFolded());
+    };
     struct archive_entry *entry = nullptr;
     for (;;) {
         const int rc = archive_read_next_header(reader.get(), &entry);
@@ -242,19 +277,53 @@ bool Extraction::check()
         if (kind == Kind::Refused) {
             m_result.refused << stored;
             fail(QStringLiteral("Elemento dell'archivio rifiutato: %1").arg(stored));
-        } else if (kind == Kind::File && matchesAny(parts.join(QLatin1Char('/')), m_options.members)
-                   && archive_entry_size_is_set(entry)) {
-            declared += std::max<la_int64_t>(archive_entry_size(entry), 0);
+        } else if (kind == Kind::Folder) {
+            if (!m_options.flatten && m_options.members.isEmpty())
+                countFolders(parts, parts.size());
+        } else if (matchesAny(parts.join(QLatin1Char('/')), m_options.members)) {
+            const qint64 size = archive_entry_size_is_set(entry) ? std::max<la_int64_t>(archive_entry_size(entry), 0) : 0;
+            declared = addSaturated(declared, blocksTaken(size, m_block));
+            ++files;
+            if (!m_options.flatten)
+                countFolders(parts, parts.size() - 1);
         }
         archive_read_data_skip(reader.get());
     }
     if (!m_result.refused.isEmpty())
         return false;
-    const qint64 free = freeDiskSpace(m_root);
-    m_room = free - kFreeSpaceMargin;
-    if (declared > 0 && declared > m_room)
-        return fail(noRoomText(QStringLiteral("estrarre ") + shown(m_archive), declared, free)
-                    + QStringLiteral(" Nessun file è stato estratto."));
+    declared = addSaturated(declared, blocksTaken(0, m_block) * folders.size());
+    files += folders.size();
+    m_room = space.freeBytes - kFreeSpaceMargin;
+    const QString what = QStringLiteral("estrarre ") + shown(m_archive);
+    if (files > 0 && declared > m_room)
+        return fail(noRoomText(what, declared, space.freeBytes) + QStringLiteral(" Nessun file è stato estratto."));
+    if (space.files > 0 && files > space.freeFiles - kFreeFilesMargin)
+        return fail(QStringLiteral("Spazio insufficiente sul disco per %1: i file e le cartelle da creare sono %2, il "
+                                   "disco ne può creare ancora %3 (ne restano almeno %4 per il programma). Nessun "
+                                   "file è stato estratto.")
+                        .arg(what)
+                        .arg(files)
+                        .arg(std::max<qint64>(space.freeFiles, 0))
+                        .arg(kFreeFilesMargin));
+    return true;
+}
+
+FolderEntries &Extraction::entriesOf(const QString &folder)
+{
+    auto it = m_entries.find(folder);
+    if (it == m_entries.end())
+        it = m_entries.insert(folder, FolderEntries(folder));
+    return *it;
+}
+
+// Takes from the room what a file of `bytes` takes on the disk, beyond the `taken` it took already.
+bool Extraction::take(qint64 &taken, qint64 bytes)
+{
+    const qint64 more = blocksTaken(bytes, m_block) - taken;
+    if (more > m_room)
+        return false;
+    m_room -= more;
+    taken += more;
     return true;
 }
 
@@ -263,8 +332,10 @@ bool Extraction::makeFolders(QStringList &parts)
 {
     QString path = m_root;
     for (QString &part : parts) {
-        // A folder that exists under another letter case is that folder, as on Windows.
-        part = platform::entryName(path, part);
+        // A folder that exists, or was made for an earlier member, under another letter case is that folder,
+        // as on Windows.
+        FolderEntries &names = entriesOf(path);
+        part = names.entryName(part);
         path += QLatin1Char('/') + part;
         const QFileInfo info(path);
         if (info.isSymLink())
@@ -273,6 +344,9 @@ bool Extraction::makeFolders(QStringList &parts)
             if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0)
                 return false;
             m_folders << path;
+            m_room -= m_block;
+            names.add(part);
+            m_entries.insert(path, FolderEntries()); // made empty: nothing to read
         } else if (!info.isDir()) {
             return false;
         }
@@ -328,8 +402,9 @@ bool Extraction::writeMember(struct archive *reader, struct archive_entry *entry
     }
     const QString folder = m_root + (parts.isEmpty() ? QString() : QLatin1Char('/') + parts.join(QLatin1Char('/')));
     // A member replaces the file whose name differs only in letter case (DATI.MDB over dati.mdb), as the
-    // Windows archivers did; otherwise the program would go on reading the old file.
-    fileName = platform::entryName(folder, fileName);
+    // Windows archivers did; otherwise the program would go on reading the old file. So does it an earlier
+    // member's (L0001.txt, then l0001.TXT): Windows makes one file of them.
+    fileName = entriesOf(folder).entryName(fileName);
     const QString destination = folder + QLatin1Char('/') + fileName;
     const QFileInfo existing(destination);
     if (existing.isDir() && !existing.isSymLink())
@@ -349,9 +424,18 @@ bool Extraction::writeMember(struct archive *reader, struct archive_entry *entry
     Staged staged{QFile::decodeName(pattern), destination,
                   archive_entry_mtime_is_set(entry) ? qint64(archive_entry_mtime(entry)) : -1};
     m_staged << staged;
+    entriesOf(folder).add(fileName);
     ::fchmod(fd, 0644);
 
-    bool good = true;
+    // The declared sizes fitted, but a member may hold more than it declares: it stops before the disk would
+    // be filled.
+    const auto tooBig = [&] {
+        return fail(QStringLiteral("Spazio insufficiente sul disco per estrarre %1: il file %2 è più grande di quanto "
+                                   "l'archivio dichiara e non entra nello spazio libero. Nessun file è stato estratto.")
+                        .arg(shown(m_archive), shown(destination)));
+    };
+    qint64 taken = 0; // room this file takes: its blocks written so far, at least one
+    bool good = take(taken, 0) || tooBig();
     const void *buffer = nullptr;
     size_t size = 0;
     la_int64_t offset = 0;
@@ -367,14 +451,9 @@ bool Extraction::writeMember(struct archive *reader, struct archive_entry *entry
         }
         // Sparse members come with gaps; the file is filled with zeros up to the block.
         const qint64 gap = std::max<qint64>(offset - written, 0);
-        const qint64 more = gap + static_cast<qint64>(size);
-        // The declared sizes fitted, but a member may hold more than it declares: it stops before the disk
-        // would be filled.
-        if (more > m_room) {
-            good = fail(QStringLiteral("Spazio insufficiente sul disco per estrarre %1: il file %2 è più grande di "
-                                       "quanto l'archivio dichiara e non entra nello spazio libero. Nessun file è "
-                                       "stato estratto.")
-                            .arg(shown(m_archive), shown(destination)));
+        const qint64 more = addSaturated(gap, static_cast<qint64>(size));
+        if (!take(taken, addSaturated(written, more))) {
+            good = tooBig();
             break;
         }
         if (gap > 0) {
@@ -387,7 +466,6 @@ bool Extraction::writeMember(struct archive *reader, struct archive_entry *entry
             fail(QStringLiteral("Impossibile scrivere %1: %2").arg(shown(destination), writeFailure(errno)));
             break;
         }
-        m_room -= more;
         written += more;
     }
     if (good && ::fsync(fd) != 0)
@@ -431,26 +509,45 @@ void Extraction::undo()
 
 } // namespace
 
-qint64 freeDiskSpace(const QString &hostFolder)
+DiskSpace diskSpace(const QString &hostFolder)
 {
-    if (freeSpaceProbe())
-        return freeSpaceProbe()(hostFolder);
+    if (diskSpaceProbe())
+        return diskSpaceProbe()(hostFolder);
     struct statvfs info {};
     if (::statvfs(QFile::encodeName(hostFolder).constData(), &info) != 0)
-        return 0;
-    return static_cast<qint64>(info.f_bavail) * static_cast<qint64>(info.f_frsize);
+        return {};
+    const qint64 block = static_cast<qint64>(info.f_frsize != 0 ? info.f_frsize : info.f_bsize);
+    return {static_cast<qint64>(info.f_bavail) * block, block, static_cast<qint64>(info.f_files),
+            static_cast<qint64>(info.f_favail)};
+}
+
+qint64 freeDiskSpace(const QString &hostFolder)
+{
+    return diskSpace(hostFolder).freeBytes;
 }
 
 QString noRoomText(const QString &what, qint64 bytes, qint64 free)
 {
+    const QString size = (bytes == kMost ? QStringLiteral("oltre ") : QString()) + sizeText(bytes);
     return QStringLiteral("Spazio insufficiente sul disco per %1: i file occupano %2, liberi %3 (ne restano liberi "
                           "almeno %4).")
-        .arg(what, sizeText(bytes), sizeText(free), sizeText(kFreeSpaceMargin));
+        .arg(what, size, sizeText(free), sizeText(kFreeSpaceMargin));
+}
+
+void setDiskSpaceForTests(std::function<DiskSpace(const QString &)> probe)
+{
+    diskSpaceProbe() = std::move(probe);
 }
 
 void setFreeDiskSpaceForTests(std::function<qint64(const QString &)> probe)
 {
-    freeSpaceProbe() = std::move(probe);
+    if (!probe) {
+        setDiskSpaceForTests({});
+        return;
+    }
+    setDiskSpaceForTests([probe = std::move(probe)](const QString &hostFolder) {
+        return DiskSpace{probe(hostFolder), 4096, 0, 0};
+    });
 }
 
 ExtractResult extractArchive(const QString &archivePath, const QString &targetFolder, const ExtractOptions &options)

@@ -11,8 +11,14 @@
 // All or nothing: a refused member refuses the whole archive before anything is written, and any failure
 // while writing removes what the extraction wrote and the folders it made; the existing files are replaced
 // only once every member has been written in full. The members must fit the free space of the target's
-// disk, leaving a margin: the sizes the archive declares are checked first, and the bytes actually written
-// are counted against the same room, since a member can hold more than it declares.
+// disk, leaving a margin: each file and folder takes its size rounded up to the disk's block, and at least
+// one block. The sizes the archive declares are checked first, and the bytes actually written are counted
+// against the same room, since a member can hold more than it declares. Where the disk counts its files,
+// the files and folders to make must fit the files it may still hold, leaving a margin as well.
+//
+// Names are matched in letter case as on Windows, against the files already there and the members
+// extracted before: two members whose names differ only in letter case make one file, under the first
+// one's name.
 
 #include <QString>
 #include <QStringList>
@@ -43,16 +49,30 @@ struct ExtractResult {
 ExtractResult extractArchive(const QString &archivePath, const QString &targetFolder,
                              const ExtractOptions &options = {});
 
+// What a disk may still take, as statvfs tells it to an unprivileged user.
+struct DiskSpace {
+    qint64 freeBytes = 0; // f_bavail blocks of f_frsize bytes (0 when unknown)
+    qint64 blockSize = 0; // f_frsize: the least a file takes on the disk
+    qint64 files = 0;     // f_files: the files the disk holds in all, 0 when it does not count them
+    qint64 freeFiles = 0; // f_favail: the files that may still be made
+};
+DiskSpace diskSpace(const QString &hostFolder);
 // Bytes an unprivileged user may still write on the disk holding a host folder (0 when unknown).
 qint64 freeDiskSpace(const QString &hostFolder);
 // Room the program leaves free on a disk beyond what it extracts or joins there: it still has to write its
 // databases and files.
 inline constexpr qint64 kFreeSpaceMargin = 16 * 1024 * 1024;
+// Files an extraction leaves to be made on a disk that counts them, for the same reason.
+inline constexpr qint64 kFreeFilesMargin = 1000;
 // Why bytes do not fit a disk with free bytes left, in Italian: "Spazio insufficiente sul disco per " + what
-// + ": i file occupano …, liberi … (ne restano liberi almeno …)."
+// + ": i file occupano …, liberi … (ne restano liberi almeno …)." The largest figure a qint64 holds stands
+// for a sum that went beyond it: "oltre …".
 QString noRoomText(const QString &what, qint64 bytes, qint64 free);
-// Tests: replaces the disk's free-space figure, so a full disk is tried without filling one; an empty
-// function goes back to the disk's own figure.
+// Tests: replaces the disk's figures, so a full disk is tried without filling one; an empty function goes
+// back to the disk's own figures.
+void setDiskSpaceForTests(std::function<DiskSpace(const QString &hostFolder)> probe);
+// Tests: the same with the free bytes only; the disk then has blocks of 4,096 bytes and does not count its
+// files.
 void setFreeDiskSpaceForTests(std::function<qint64(const QString &hostFolder)> probe);
 
 } // namespace brex::platform

@@ -13,6 +13,7 @@
 #include <archive_entry.h>
 
 #include <csignal>
+#include <limits>
 #include <sys/resource.h>
 #include <sys/stat.h>
 
@@ -415,6 +416,196 @@ TEST_F(ArchiveTest, MembersThatWouldNotFitTheFreeSpaceAreRefusedBeforeTheDiskFil
         }
         EXPECT_TRUE(r.ok);
         EXPECT_EQ(QFileInfo(target + QStringLiteral("/L0009.txt")).size(), c.archive == honest ? 2 * MB : 4 * MB);
+    }
+}
+
+TEST_F(ArchiveTest, EachFolderOfTheTargetIsReadOnceHoweverManyMembersLandThere)
+{
+    // 50 members in the target, 50 in a folder already there under another letter case, 50 in folders the
+    // archive makes: matching letter case reads the folders there once, and the folders made not at all.
+    QList<ZipEntry> entries;
+    for (int i = 0; i < 50; ++i) {
+        const QString name = QStringLiteral("m%1.txt").arg(i, 4, 10, QLatin1Char('0'));
+        entries << ZipEntry{ZipEntry::File, name, "x", {}} << ZipEntry{ZipEntry::File, QStringLiteral("DATI/") + name, "x", {}}
+                << ZipEntry{ZipEntry::File, QStringLiteral("nuova/Sotto/") + name, "x", {}};
+    }
+    entries << ZipEntry{ZipEntry::File, QStringLiteral("DATI/LISTINO.TXT"), "nuovo", {}};
+    const QString zip = tempPath(QStringLiteral("molti.zip"));
+    writeZip(zip, entries);
+    QStringList reads;
+    setFolderReadsForTests([&](const QString &folder) { reads << folder; });
+    struct Case {
+        const char *what;
+        bool flatten;
+        QStringList reads;
+        QString listino; // the file the member DATI/LISTINO.TXT landed in
+        qsizetype files;
+    };
+    const Case cases[] = {
+        {"with folders", false, {m_target, m_target + QStringLiteral("/Dati")}, QStringLiteral("Dati/listino.txt"), 151},
+        {"flattened", true, {m_target}, QStringLiteral("LISTINO.TXT"), 52},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(m_target).removeRecursively();
+        QDir().mkpath(m_target + QStringLiteral("/Dati"));
+        QFile old(m_target + QStringLiteral("/Dati/listino.txt"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("vecchio");
+        old.close();
+        reads.clear();
+        ExtractOptions options;
+        options.flatten = c.flatten;
+        const ExtractResult r = extractArchive(zip, m_target, options);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        reads.sort();
+        EXPECT_EQ(reads, c.reads) << reads.size() << " folder reads";
+        EXPECT_EQ(filesBelow(m_target).size(), c.files);
+        EXPECT_EQ(bytesOf(m_target + u'/' + c.listino), QByteArray("nuovo"));
+    }
+}
+
+TEST_F(ArchiveTest, EachMemberTakesWholeBlocksOfTheDiskAndAFileOfItsOwn)
+{
+    constexpr qint64 MB = 1024 * 1024;
+    const QString target = hostPath(QStringLiteral("c/Brex/piccoli"));
+    QDir().mkpath(target);
+    writeHostFile(QStringLiteral("c/Brex/piccoli/m0000.txt"), "precedente");
+    // 300 files of 10 bytes: 3,000 bytes, but 300 blocks of the disk and 300 files.
+    QList<QPair<QString, QByteArray>> small;
+    for (int i = 0; i < 300; ++i)
+        small << qMakePair(QStringLiteral("m%1.txt").arg(i, 4, 10, QLatin1Char('0')), QByteArray("0123456789"));
+    const QString smallZip = hostPath(QStringLiteral("c/Brex/piccoli.zip"));
+    test::writeZip(smallZip, small);
+    // 100 files that declare one block of 4,096 bytes and hold a byte more, so that each takes two.
+    QList<test::DeclaredMember> longer;
+    for (int i = 0; i < 100; ++i)
+        longer << test::DeclaredMember{QStringLiteral("m%1.txt").arg(i, 4, 10, QLatin1Char('0')), QByteArray(4097, 'x'), 4096};
+    const QString longerZip = hostPath(QStringLiteral("c/Brex/bugiardo.zip"));
+    test::writeZipDeclaring(longerZip, longer);
+
+    DiskSpace disk;
+    setDiskSpaceForTests([&](const QString &) { return disk; });
+    struct Case {
+        const char *what;
+        QString archive;
+        DiskSpace disk;
+        QString error; // empty: extracted
+    };
+    const Case cases[] = {
+        {"the blocks do not fit beside the margin", smallZip, {kFreeSpaceMargin + 1 * MB, 4096, 0, 0},
+         QStringLiteral("Spazio insufficiente sul disco per estrarre C:\\Brex\\piccoli.zip: i file occupano 1,2 MB, "
+                        "liberi 17,0 MB (ne restano liberi almeno 16,0 MB). Nessun file è stato estratto.")},
+        {"the blocks fit, on a disk that does not count its files", smallZip, {kFreeSpaceMargin + 2 * MB, 4096, 0, 0},
+         QString()},
+        {"larger blocks", smallZip, {kFreeSpaceMargin + 2 * MB, 65536, 0, 0},
+         QStringLiteral("Spazio insufficiente sul disco per estrarre C:\\Brex\\piccoli.zip: i file occupano 18,8 MB, "
+                        "liberi 18,0 MB (ne restano liberi almeno 16,0 MB). Nessun file è stato estratto.")},
+        {"more files than the disk may still make", smallZip,
+         {kFreeSpaceMargin + 2 * MB, 4096, 1000000, kFreeFilesMargin + 299},
+         QStringLiteral("Spazio insufficiente sul disco per estrarre C:\\Brex\\piccoli.zip: i file e le cartelle da "
+                        "creare sono 300, il disco ne può creare ancora 1299 (ne restano almeno 1000 per il "
+                        "programma). Nessun file è stato estratto.")},
+        {"as many files as the disk may still make", smallZip,
+         {kFreeSpaceMargin + 2 * MB, 4096, 1000000, kFreeFilesMargin + 300}, QString()},
+        // 100 blocks declared fit in 150, but written the files take 200: the 76th finds no block left.
+        {"the files written take more blocks than declared", longerZip, {kFreeSpaceMargin + 150 * 4096, 4096, 0, 0},
+         QStringLiteral("Spazio insufficiente sul disco per estrarre C:\\Brex\\bugiardo.zip: il file "
+                        "C:\\Brex\\piccoli\\m0075.txt è più grande di quanto l'archivio dichiara e non entra nello "
+                        "spazio libero. Nessun file è stato estratto.")},
+        {"the files written take the blocks left", longerZip, {kFreeSpaceMargin + 200 * 4096, 4096, 0, 0}, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(target).removeRecursively();
+        writeHostFile(QStringLiteral("c/Brex/piccoli/m0000.txt"), "precedente");
+        disk = c.disk;
+        const ExtractResult r = extractArchive(c.archive, target);
+        EXPECT_EQ(r.error, c.error);
+        if (!c.error.isEmpty()) {
+            EXPECT_FALSE(r.ok);
+            EXPECT_EQ(filesBelow(target), QStringList{QStringLiteral("m0000.txt")});
+            EXPECT_EQ(readHostFile(QStringLiteral("c/Brex/piccoli/m0000.txt")), QByteArray("precedente"));
+            continue;
+        }
+        EXPECT_TRUE(r.ok);
+        EXPECT_EQ(filesBelow(target).size(), c.archive == smallZip ? 300 : 100);
+    }
+}
+
+TEST_F(ArchiveTest, MembersWhoseNamesDifferOnlyInLetterCaseMakeOneFileAsOnWindows)
+{
+    const QString zip = tempPath(QStringLiteral("gemelli.zip"));
+    writeZip(zip, {{ZipEntry::File, QStringLiteral("L0001.txt"), "primo", {}},
+                   {ZipEntry::File, QStringLiteral("l0001.TXT"), "secondo", {}},
+                   {ZipEntry::File, QStringLiteral("Sotto/L0002.txt"), "primo", {}},
+                   {ZipEntry::File, QStringLiteral("SOTTO/l0002.TXT"), "secondo", {}}});
+    struct Case {
+        const char *what;
+        bool flatten;
+        bool overwrite;
+        QStringList files;
+        QByteArray data;     // in each file
+        qsizetype skipped;
+    };
+    const Case cases[] = {
+        {"overwriting, with folders", false, true, {"L0001.txt", "Sotto/L0002.txt"}, "secondo", 0},
+        {"keeping, with folders", false, false, {"L0001.txt", "Sotto/L0002.txt"}, "primo", 2},
+        {"overwriting, flattened", true, true, {"L0001.txt", "L0002.txt"}, "secondo", 0},
+        {"keeping, flattened", true, false, {"L0001.txt", "L0002.txt"}, "primo", 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(m_target).removeRecursively();
+        QDir().mkpath(m_target);
+        ExtractOptions options;
+        options.flatten = c.flatten;
+        options.overwrite = c.overwrite;
+        const ExtractResult r = extractArchive(zip, m_target, options);
+        EXPECT_TRUE(r.ok) << r.error.toStdString();
+        EXPECT_EQ(filesBelow(m_target), c.files);
+        for (const QString &file : c.files)
+            EXPECT_EQ(bytesOf(m_target + u'/' + file), c.data) << file.toStdString();
+        EXPECT_EQ(r.skipped.size(), c.skipped);
+        for (const QString &skipped : r.skipped)
+            EXPECT_TRUE(c.files.contains(QDir(m_target).relativeFilePath(skipped))) << skipped.toStdString();
+    }
+}
+
+TEST_F(ArchiveTest, DeclaredSizesBeyondAnyDiskAreRefusedBeforeAnythingIsWritten)
+{
+    // zip64 headers declare what no disk holds; their sum would wrap round past the largest 64-bit figure.
+    constexpr qint64 MB = 1024 * 1024;
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    const QString target = hostPath(QStringLiteral("c/Brex"));
+    writeHostFile(QStringLiteral("c/Brex/m1.txt"), "precedente");
+    setFreeDiskSpaceForTests([](const QString &) { return kFreeSpaceMargin + 100 * MB; });
+    struct Case {
+        const char *what;
+        QList<test::DeclaredMember> members;
+    };
+    const Case cases[] = {
+        {"three members of 2^62 bytes",
+         {{QStringLiteral("m1.txt"), "x", qint64(1) << 62},
+          {QStringLiteral("m2.txt"), "x", qint64(1) << 62},
+          {QStringLiteral("m3.txt"), "x", qint64(1) << 62}}},
+        {"the largest size and a small member",
+         {{QStringLiteral("m1.txt"), "x", most}, {QStringLiteral("m2.txt"), "0123456789", 10}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString zip = tempPath(QStringLiteral("enorme.zip"));
+        test::writeZipDeclaring(zip, c.members);
+        ASSERT_LT(QFileInfo(zip).size(), 4096);
+        const ExtractResult r = extractArchive(zip, target);
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, QStringLiteral("Spazio insufficiente sul disco per estrarre %1: i file occupano oltre "
+                                          "8796093022208,0 MB, liberi 116,0 MB (ne restano liberi almeno 16,0 MB). "
+                                          "Nessun file è stato estratto.")
+                               .arg(zip));
+        EXPECT_TRUE(r.extracted.isEmpty());
+        EXPECT_EQ(filesBelow(target), QStringList{QStringLiteral("m1.txt")});
+        EXPECT_EQ(readHostFile(QStringLiteral("c/Brex/m1.txt")), QByteArray("precedente"));
     }
 }
 
