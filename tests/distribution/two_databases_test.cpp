@@ -1,13 +1,17 @@
 // The runs that write both the main database and the store program's: a write failing at the commit, or the
 // program dying at any change of either file its commit makes, leaves both databases as they were or both with
-// the whole run, never one of them; both files are checked as the next program to open them sees them.
+// the whole run, never one of them; both files are checked as the next program to open them sees them. Another
+// program holding the store file makes a run wait once and stop naming that file; a store path that reaches the
+// main file is refused.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #include <vector>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +29,7 @@ namespace {
 
 using brex::test::addRow;
 using brex::test::databaseText;
+using brex::test::execRaw;
 using brex::test::FaultVfs;
 
 // One run, its data already in both databases and the install folder.
@@ -33,6 +38,75 @@ struct WritingRun {
     std::function<void()> prepare;
     std::function<void()> run;
 };
+
+// Another program using the store file from a process of its own, as the store program does beside this one:
+// a write transaction, or a read transaction (kept while it shows a list). It holds on until it is let go or
+// `holdMs` has passed.
+class OtherProgram {
+public:
+    enum Hold { Writing, Reading };
+    OtherProgram(const QString &hostFile, Hold hold, int holdMs)
+    {
+        int ready[2];
+        int release[2];
+        if (::pipe(ready) != 0 || ::pipe(release) != 0)
+            return;
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::close(ready[0]);
+            ::close(release[1]);
+            sqlite3 *db = nullptr;
+            const char *begin = hold == Writing ? "BEGIN IMMEDIATE" : "BEGIN; SELECT count(*) FROM sqlite_master;";
+            if (sqlite3_open_v2(hostFile.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+                || sqlite3_exec(db, begin, nullptr, nullptr, nullptr) != SQLITE_OK)
+                ::_exit(1);
+            const char holding = 1;
+            if (::write(ready[1], &holding, 1) != 1)
+                ::_exit(1);
+            pollfd letGo{release[0], POLLIN, 0};
+            ::poll(&letGo, 1, holdMs);
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+            ::_exit(0);
+        }
+        ::close(ready[1]);
+        ::close(release[0]);
+        m_release = release[1];
+        char holding = 0;
+        m_holding = m_pid > 0 && ::read(ready[0], &holding, 1) == 1;
+        ::close(ready[0]);
+    }
+    ~OtherProgram() { letGo(); }
+    OtherProgram(const OtherProgram &) = delete;
+    OtherProgram &operator=(const OtherProgram &) = delete;
+
+    bool holding() const { return m_holding; }
+    void letGo()
+    {
+        if (m_release >= 0)
+            ::close(m_release);
+        m_release = -1;
+        if (m_pid > 0)
+            ::waitpid(m_pid, nullptr, 0);
+        m_pid = -1;
+    }
+
+private:
+    pid_t m_pid = -1;
+    int m_release = -1;
+    bool m_holding = false;
+};
+
+// Runs an "INSERT ... SELECT ... FROM n" over n.i = 1 .. count (nothing when count is 0).
+void insertNumbered(const QString &windowsPath, int count, const QString &insertFromN)
+{
+    if (count > 0)
+        execRaw(windowsPath,
+                u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "_qs.arg(count) + insertFromN);
+}
+
+// The tests' wait for a busy file, instead of the program's 5 s.
+constexpr int kBusyWait = 1000;
 
 QString classificationEntry(const char *type, const QString &code, const QString &description, const QString &parent)
 {
@@ -52,54 +126,72 @@ protected:
     {
         db::resetConnectionCache();
         m_faults.reset();
+        db::setBusyTimeout(5000);
         DistributionTest::TearDown();
     }
 
     QString mainFile() const { return hostPath(u"c/Brex/dati.mdb"_qs); }
     QString storeFile() const { return hostPath(u"c/merca/dati.mdb"_qs); }
 
-    // The package import: a new group for both classifications, an article with its EAN and price.
-    WritingRun packageImport()
+    // The package import: a new group for both classifications, an article with its EAN and price; `more`
+    // further new subgroups.
+    WritingRun packageImport(int more = 0)
     {
         return {"package import",
-                [this] {
+                [this, more] {
                     addRow(kDb, u"clienti"_qs, {{u"codcliente"_qs, 1}});
+                    QStringList records = {
+                        classificationEntry("02", u"000020"_qs, u"BEVANDE"_qs, u"005"_qs),
+                        classificationEntry("01", u"000101"_qs, u"ACQUE"_qs, u"020"_qs),
+                        packageRecord("MDA", {{47, u"0000001"_qs}, {54, u"ACQUA MINERALE"_qs}, {100, u"000101"_qs}}),
+                        packageRecord("MHA", {{47, u"0000001"_qs}, {60, u"8000000000010"_qs}}),
+                        packageRecord("MHE", {{47, u"0000001"_qs}, {54, u"000000001100"_qs}})};
+                    for (int i = 1; i <= more; ++i)
+                        records << classificationEntry("01", QString::number(200000 + i), u"SOTTOGRUPPO %1"_qs.arg(i),
+                                                       u"020"_qs);
                     QByteArray bytes;
-                    for (const QString &r :
-                         {classificationEntry("02", u"000020"_qs, u"BEVANDE"_qs, u"005"_qs),
-                          classificationEntry("01", u"000101"_qs, u"ACQUE"_qs, u"020"_qs),
-                          packageRecord("MDA", {{47, u"0000001"_qs}, {54, u"ACQUA MINERALE"_qs}, {100, u"000101"_qs}}),
-                          packageRecord("MHA", {{47, u"0000001"_qs}, {60, u"8000000000010"_qs}}),
-                          packageRecord("MHE", {{47, u"0000001"_qs}, {54, u"000000001100"_qs}})})
+                    for (const QString &r : std::as_const(records))
                         bytes += r.toLatin1() + "\r\n";
                     putFile(u"acq_var.txt"_qs, bytes);
                 },
-                [] { importPackage(kDb, kStoreDb, u"C:\\Brex\\"_qs, 1, QDateTime(QDate(2024, 3, 15), QTime(10, 30))); }};
+                [this] { importPackage(kDb, m_storeDb, u"C:\\Brex\\"_qs, 1, QDateTime(QDate(2024, 3, 15), QTime(10, 30))); }};
     }
-    // lis06b's immediate apply: a new article, and the store program's price of its EAN.
-    WritingRun immediateApply()
+    // lis06b's immediate apply: a new article, and the store program's price of its EAN; `more` further
+    // articles whose EANs the store program has, each with a new price.
+    WritingRun immediateApply(int more = 0)
     {
         return {"immediate apply of a variation file",
-                [this] {
+                [this, more] {
                     addRow(kStoreDb, u"codean"_qs,
                            {{"eanare", "8000000000010"}, {"codare", 500}, {"prezzo", 2.0}, {"pezzix", 6}});
                     addRow(kStoreDb, u"listi01"_qs, {{"codart", 500}, {"przpub", 2.0}});
-                    putFile(u"vara01.txt"_qs, crlf({line(Rec())}));
+                    insertNumbered(kStoreDb, more, u"INSERT INTO codean (eanare, codare, prezzo, pezzix) "
+                                                   "SELECT printf('81%011d', i), 5000 + i, 2.0, 6 FROM n"_qs);
+                    insertNumbered(kStoreDb, more, u"INSERT INTO listi01 (codart, przpub) SELECT 5000 + i, 2.0 FROM n"_qs);
+                    QStringList lines = {line(Rec())};
+                    for (int i = 1; i <= more; ++i) {
+                        Rec r;
+                        r.code = QString::number(1000 + i).rightJustified(14, u'0');
+                        r.ean = u"81"_qs + QString::number(i).rightJustified(11, u'0');
+                        lines << line(r);
+                    }
+                    putFile(u"vara01.txt"_qs, crlf(lines));
                 },
-                [] {
+                [this] {
                     ApplyFileRun r;
                     r.mainDb = kDb;
-                    r.storeDb = kStoreDb;
+                    r.storeDb = m_storeDb;
                     r.fileWindowsPath = u"C:\\Brex\\vara01.txt"_qs;
                     r.today = QDate(2024, 3, 15);
                     applyVariationFile(r);
                 }};
     }
-    // art08's apply: an article the store program lacks is created there, one it has gets the new price.
-    WritingRun tickedApply()
+    // art08's apply: an article the store program lacks is created there, one it has gets the new price; `more`
+    // further articles that it lacks.
+    WritingRun tickedApply(int more = 0)
     {
         return {"apply of the ticked variations, with a new store article",
-                [] {
+                [more] {
                     addRow(kStoreDb, u"utenti"_qs, {{"codutente", 1}, {"codfor_affil", 7}});
                     addRow(kStoreDb, u"codean"_qs,
                            {{"eanare", "8000000000010"}, {"codare", 500}, {"prezzo", 2.0}, {"pezzix", 1}});
@@ -109,11 +201,16 @@ protected:
                                {{"sel", "X"}, {"codart", code}, {"desart", "ARTICOLO"}, {"umart", "PZ"}, {"imbart", 6},
                                 {"ivart", "22"}, {"przart", 1.5}, {"przpub", 2.44}, {"codvar", 1}, {"codrep", 3},
                                 {"pezzatura", 0}, {"ea1art", ean}, {"codgru", 12}, {"codsot", 5}, {"tipart", 1}});
+                    insertNumbered(kDb, more,
+                                   u"INSERT INTO variazioni (sel, codart, desart, umart, imbart, ivart, przart, przpub, "
+                                   "codvar, codrep, pezzatura, ea1art, codgru, codsot, tipart) "
+                                   "SELECT 'X', 1000 + i, 'ARTICOLO ' || i, 'PZ', 6, '22', 1.5, 2.44, 1, 3, 0, "
+                                   "printf('82%011d', i), 12, 5, 1 FROM n"_qs);
                 },
-                [] {
+                [this] {
                     variations::ApplyRun r;
                     r.mainDb = kDb;
-                    r.storeDb = kStoreDb;
+                    r.storeDb = m_storeDb;
                     r.flgtut = u"N"_qs;
                     r.today = QDate(2024, 3, 15);
                     variations::applyVariations(r, mod().promatt);
@@ -174,6 +271,30 @@ protected:
         return texts;
     }
 
+    // A fresh pair of databases holding the run's data; the store file keeps as few pages in memory as SQLite
+    // allows (its default cache size), so that a run spills them to the file before its commit.
+    void prepareFresh(const WritingRun &r, bool smallStoreCache = false)
+    {
+        db::resetConnectionCache();
+        brex::test::installMainDatabase();
+        brex::test::installStoreDatabase();
+        r.prepare();
+        if (smallStoreCache)
+            execRaw(kStoreDb, u"PRAGMA default_cache_size = 10"_qs);
+        db::resetConnectionCache();
+    }
+    // The run's failure, or "" when it went through.
+    static QString failureOf(const WritingRun &r)
+    {
+        try {
+            r.run();
+        } catch (const db::DbError &e) {
+            return e.text();
+        }
+        return QString();
+    }
+
+    QString m_storeDb = kStoreDb;
     std::unique_ptr<FaultVfs> m_faults;
     std::vector<std::shared_ptr<db::Database>> m_connections;
     struct {
@@ -277,6 +398,99 @@ TEST_F(TwoDatabases, AWriteFailingAtTheCommitLeavesBothAsTheyWereAndSaysSo)
             const auto after = contents();
             EXPECT_NE(after.first, before.first);
             EXPECT_NE(after.second, before.second);
+        }
+    }
+}
+
+TEST_F(TwoDatabases, AFileAnotherProgramIsWritingIsNamedAndBothStayAsTheyWere)
+{
+    struct Case {
+        const char *held;
+        QString file;
+        QString windowsPath;
+    };
+    const Case held[] = {{"the store program writes its file", storeFile(), kStoreDb},
+                         {"another program writes the main file", mainFile(), kDb}};
+    db::setBusyTimeout(kBusyWait);
+    for (const WritingRun &r : {packageImport(), immediateApply(), tickedApply()}) {
+        for (const Case &c : held) {
+            SCOPED_TRACE(std::string(r.name) + ", " + c.held);
+            prepareFresh(r);
+            const auto before = contents();
+            OtherProgram other(c.file, OtherProgram::Writing, 60000);
+            ASSERT_TRUE(other.holding());
+            EXPECT_EQ(failureOf(r), u"Il database è occupato da un altro programma: database is locked (database \"%1\")\n"
+                                    "Istruzione SQL: BEGIN IMMEDIATE"_qs.arg(c.windowsPath));
+            other.letGo();
+            EXPECT_TRUE(contents() == before);
+        }
+    }
+}
+
+TEST_F(TwoDatabases, AStoreFileAnotherProgramIsReadingMakesTheRunWaitOnceAndStopNamingIt)
+{
+    // Enough rows for the store file's pages to be spilled many times before the commit; the other program
+    // holds on for far longer than the run's wait.
+    constexpr int kRows = 1500;
+    constexpr int kHoldMs = 20000;
+    db::setBusyTimeout(kBusyWait);
+    for (const WritingRun &r : {packageImport(kRows), immediateApply(kRows), tickedApply(kRows)}) {
+        SCOPED_TRACE(r.name);
+        prepareFresh(r, true);
+        const auto before = contents();
+        OtherProgram other(storeFile(), OtherProgram::Reading, kHoldMs);
+        ASSERT_TRUE(other.holding());
+        QElapsedTimer took;
+        took.start();
+        EXPECT_EQ(failureOf(r), u"Impossibile confermare le modifiche, annullate in entrambi i database "
+                                "(C:\\Brex\\dati.mdb, C:\\merca\\dati.mdb): il database C:\\merca\\dati.mdb è occupato da un "
+                                "altro programma: database is locked"_qs);
+        // It did not wait for the other program to let go.
+        EXPECT_LT(took.elapsed(), kHoldMs / 2);
+        other.letGo();
+        EXPECT_TRUE(contents() == before);
+    }
+}
+
+TEST_F(TwoDatabases, AStorePathReachingTheMainFileIsRefusedBeforeAnythingIsWritten)
+{
+    struct Form {
+        const char *name;
+        QString storeDb;
+        std::function<void(const QString &main, const QString &store)> make; // host paths
+    };
+    const auto replaceBy = [](int (*makeLink)(const char *, const char *)) {
+        return [makeLink](const QString &main, const QString &store) {
+            ASSERT_TRUE(QFile::remove(store));
+            ASSERT_EQ(makeLink(main.toUtf8().constData(), store.toUtf8().constData()), 0);
+        };
+    };
+    const Form forms[] = {
+        {"the same path", kDb, {}},
+        {"another letter case", u"c:\\BREX\\Dati.MDB"_qs, {}},
+        {"a symbolic link", kStoreDb, replaceBy(&::symlink)},
+        {"a hard link", kStoreDb, replaceBy(&::link)},
+        {"a drive linked to the program drive", u"D:\\Brex\\dati.mdb"_qs,
+         [this](const QString &, const QString &) {
+             ASSERT_EQ(::symlink(hostPath(u"c"_qs).toUtf8().constData(), hostPath(u"d"_qs).toUtf8().constData()), 0);
+         }},
+    };
+    db::setBusyTimeout(kBusyWait);
+    for (const WritingRun &r : {packageImport(), immediateApply(), tickedApply()}) {
+        for (const Form &f : forms) {
+            SCOPED_TRACE(std::string(r.name) + ", " + f.name);
+            prepareFresh(r);
+            QFile::remove(hostPath(u"d"_qs));
+            if (f.make)
+                f.make(mainFile(), storeFile());
+            const QString before = databaseText(kDb);
+            db::resetConnectionCache();
+            m_storeDb = f.storeDb;
+            EXPECT_EQ(failureOf(r), u"L'archivio Merca (%1) è lo stesso file del database del negozio (C:\\Brex\\dati.mdb): "
+                                    "ciascuno dei due programmi deve avere il proprio database"_qs.arg(f.storeDb));
+            db::resetConnectionCache();
+            EXPECT_EQ(databaseText(kDb), before);
+            m_storeDb = kStoreDb;
         }
     }
 }

@@ -389,7 +389,7 @@ Value BulkScan::value(int i) const
 
 qint64 BulkScan::rowCount() const
 {
-    const QByteArray sql = (QStringLiteral("SELECT count(*) FROM ") + quoteName(m_table->name)).toUtf8();
+    const QByteArray sql = (QStringLiteral("SELECT count(*) FROM ") + m_db->d()->qualified(m_table->name)).toUtf8();
     sqlite3_stmt *count = nullptr;
     qint64 rows = 0;
     if (sqlite3_prepare_v2(m_db->d()->db, sql.constData(), int(sql.size()), &count, nullptr) == SQLITE_OK

@@ -1,8 +1,14 @@
 #include "core/db/database.h"
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutex>
 #include <QMutexLocker>
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+#include <sys/stat.h>
 
 #include "core/db/database_p.h"
 #include "core/db/jetsql_p.h"
@@ -27,6 +33,59 @@ QHash<QString, std::weak_ptr<Database>> &connectionCache()
 {
     static QHash<QString, std::weak_ptr<Database>> cache;
     return cache;
+}
+
+std::atomic<int> &busyTimeoutMs()
+{
+    static std::atomic<int> ms{5000};
+    return ms;
+}
+
+bool isBusy(int rc) { return (rc & 0xff) == SQLITE_BUSY; }
+
+// The connection's busy handler: it waits while what is left of the connection's wait lasts, in SQLite's own
+// steps. Outside a run each lock has the whole wait; inside one the run's locks share it, so that a file that
+// another program keeps reading makes the run wait once instead of at each spill of the page cache (a spill
+// that cannot take the file's lock is given up without an error, and the next one would wait again).
+int waitWhileBusy(void *connection, int count)
+{
+    static constexpr int kSteps[] = {1, 2, 5, 10, 15, 20, 25, 25, 25, 50, 50, 100};
+    auto *d = static_cast<Database::Private *>(connection);
+    if (count == 0 && !d->inRun)
+        d->busyLeftMs = busyTimeoutMs();
+    if (d->busyLeftMs <= 0)
+        return 0;
+    const int step = int(std::min<qint64>(d->busyLeftMs, kSteps[std::min<size_t>(size_t(count), std::size(kSteps) - 1)]));
+    QElapsedTimer slept;
+    slept.start();
+    sqlite3_sleep(step);
+    d->busyLeftMs -= std::max<qint64>(step, slept.elapsed());
+    return 1;
+}
+
+// True when both paths name one file (the same device and inode: also through a hard link).
+bool sameFile(const QString &a, const QString &b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::stat(QFile::encodeName(a).constData(), &first) == 0 && ::stat(QFile::encodeName(b).constData(), &second) == 0
+        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+// True when another connection holds the file's lock that a transaction starting (the write lock) or, with
+// `commit`, a commit (the exclusive lock, which a reader keeps too) needs. Tried once, without waiting.
+bool heldByAnother(const QString &hostFile, bool commit)
+{
+    sqlite3 *probe = nullptr;
+    bool held = false;
+    if (sqlite3_open_v2(hostFile.toUtf8().constData(), &probe, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        const int rc = sqlite3_exec(probe, commit ? "BEGIN EXCLUSIVE" : "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        held = isBusy(rc);
+        if (rc == SQLITE_OK)
+            sqlite3_exec(probe, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(probe);
+    return held;
 }
 
 std::shared_ptr<const TableInfo> readTable(Database::Private *d, const QString &name)
@@ -104,6 +163,27 @@ int runAll(sqlite3 *db, const QString &sql, QString *firstValue, QString *why)
 }
 
 } // namespace
+
+QStringList detail::busyFiles(const QList<Database::Private::File> &files, bool commit)
+{
+    QStringList busy;
+    for (const Database::Private::File &f : files)
+        if (heldByAnother(f.hostFile, commit))
+            busy << f.windowsPath;
+    return busy;
+}
+
+QString detail::busyText(const QList<Database::Private::File> &files, const QStringList &busy)
+{
+    if (busy.size() == 1)
+        return QStringLiteral("il database %1 è occupato da un altro programma").arg(busy.first());
+    if (busy.size() > 1)
+        return QStringLiteral("i database (%1) sono occupati da altri programmi").arg(busy.join(QStringLiteral(", ")));
+    QStringList all;
+    for (const Database::Private::File &f : files)
+        all << f.windowsPath;
+    return QStringLiteral("uno dei database (%1) è occupato da un altro programma").arg(all.join(QStringLiteral(", ")));
+}
 
 // ---- Statement ----
 
@@ -201,15 +281,40 @@ QString Database::Private::qualified(const QString &table) const
     return host ? quotedSchema() + u'.' + quoteName(table) : quoteName(table);
 }
 
-QStringList Database::Private::committedFiles()
+QList<Database::Private::File> Database::Private::committedFiles()
 {
     Private *owner = connection();
-    QStringList files{owner->windowsPath};
+    QList<File> files{{owner->windowsPath, owner->hostFile}};
     for (const auto &attachedDb : std::as_const(owner->attached))
         if (const auto live = attachedDb.lock())
-            files << live->windowsPath();
+            files.append({live->windowsPath(), live->hostFile()});
     return files;
 }
+
+void Database::Private::beginRun()
+{
+    const QString sql = QStringLiteral("BEGIN IMMEDIATE");
+    const QList<File> files = committedFiles();
+    inRun = true;
+    busyLeftMs = busyTimeoutMs();
+    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK)
+        return;
+    inRun = false;
+    // SQLite does not say which of the files it could not lock: another program's lock on each file, tried
+    // alone, tells it.
+    if (files.size() > 1 && isBusy(sqlite3_extended_errcode(db))) {
+        const QString why = QString::fromUtf8(sqlite3_errmsg(db));
+        const QStringList busy = busyFiles(files, false);
+        if (busy.size() == 1)
+            throw DbError(QStringLiteral("Il database è occupato da un altro programma: ") + why, busy.first(), sql);
+        QString text = busyText(files, busy);
+        text[0] = text[0].toUpper();
+        throw DbError(text + QStringLiteral(": ") + why, QString(), sql);
+    }
+    fail(QStringLiteral("Il database ha rifiutato l'istruzione"), sql);
+}
+
+void Database::Private::endRun() { inRun = false; }
 
 void Database::Private::detachWaiting()
 {
@@ -317,7 +422,7 @@ std::shared_ptr<Database> Database::open(const QString &windowsPath)
         throw DbError(QStringLiteral("Impossibile aprire il database: %1").arg(why), windowsPath);
     }
     sqlite3_extended_result_codes(d->db, 1);
-    sqlite3_busy_timeout(d->db, 5000);
+    sqlite3_busy_handler(d->db, &waitWhileBusy, d.get());
     // Double quotes name columns only: a double-quoted literal is turned into a text by the translator,
     // and one that slipped through must never silently become a text equal to a column's name.
     sqlite3_db_config(d->db, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
@@ -347,8 +452,11 @@ std::shared_ptr<Database> Database::attach(const QString &windowsPath)
     if (m_d->host)
         return m_d->host->attach(windowsPath);
     const QString key = existingDatabaseFile(windowsPath);
-    if (key == m_d->hostFile)
-        return shared_from_this();
+    // The same file (another letter case, a symbolic or hard link) would be written as two, or as this one.
+    if (key == m_d->hostFile || sameFile(key, m_d->hostFile))
+        throw DbError(QStringLiteral("L'archivio Merca (%1) è lo stesso file del database del negozio (%2): "
+                                     "ciascuno dei due programmi deve avere il proprio database")
+                          .arg(windowsPath, m_d->windowsPath));
     if (auto existing = m_d->attached.value(key).lock())
         return existing;
     // SQLite attaches only between transactions; a run attaches before it begins.
@@ -451,6 +559,8 @@ QStringList Database::columnNames(const QString &table)
         names << c.name;
     return names;
 }
+
+void setBusyTimeout(int milliseconds) { busyTimeoutMs() = milliseconds; }
 
 void resetConnectionCache()
 {

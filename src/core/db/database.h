@@ -45,9 +45,12 @@ public:
     // in the middle of it; the next program to open either file puts back what a dead run left half done.
     // Its tables, record sets and bulk statements address the attached file, also where both files have a
     // table of the same name; execute() is refused on it. Attach before the transaction begins; the file is
-    // detached when its last user lets go, or at the end of the transaction running then. The same file as
-    // this database's gives this database. Other connections of the process hold no lock between
-    // statements (data sources read their rows at once), so they never keep the commit waiting.
+    // detached when its last user lets go, or at the end of the transaction running then. What is attached is
+    // the store program's database: a path naming this database's own file (the same path, another letter
+    // case, a symbolic or hard link: the same device and inode) is refused, saying so with both paths. Other
+    // connections of the process hold no lock between statements (data sources read their rows at once), so
+    // they never keep the commit waiting. A transaction whose start or commit finds a file held by another
+    // program names that file (both where it cannot be told).
     std::shared_ptr<Database> attach(const QString &windowsPath);
 
     ~Database();
@@ -80,6 +83,10 @@ private:
     explicit Database(std::unique_ptr<Private> d);
     std::unique_ptr<Private> m_d;
 };
+
+// How long a connection waits for a file that another program holds: each lock outside a transaction, all
+// the locks of a transaction (Transaction) together. 5 s; tests shorten it, the program never changes it.
+void setBusyTimeout(int milliseconds);
 
 // Forgets every shared connection, so the next open() starts afresh (tests call it between cases).
 // Connections still in use stay open until their users let go.

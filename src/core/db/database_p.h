@@ -34,6 +34,10 @@ struct Database::Private {
     // The transaction state belongs to the connection: an attached file's is its host's (connection()).
     int transactionDepth = 0;
     bool transactionFailed = false;
+    // What is left of the time the connection waits for files other programs hold (the busy handler): set at
+    // each lock outside a run, once for the whole run inside one (beginRun to endRun).
+    qint64 busyLeftMs = 0;
+    bool inRun = false;
 
     ~Private();
 
@@ -44,8 +48,16 @@ struct Database::Private {
     QString qualified(const QString &table) const;
     // The schema's name for SQL texts ([main] or the alias), to put before sqlite_master or a pragma.
     QString quotedSchema() const;
-    // The Windows paths of the files a commit on this connection writes, the connection's own first.
-    QStringList committedFiles();
+    // The files a commit on this connection writes, the connection's own first.
+    struct File {
+        QString windowsPath;
+        QString hostFile;
+    };
+    QList<File> committedFiles();
+    // Starts the run's transaction (BEGIN IMMEDIATE) with the run's one wait for busy files; a busy file is
+    // named (see busyFiles). endRun() ends the run's wait when its transaction ends.
+    void beginRun();
+    void endRun();
     // Detaches the files whose detach waited; those still busy wait on.
     void detachWaiting();
 
@@ -70,6 +82,15 @@ struct Database::Private {
 };
 
 namespace detail {
+
+// Of the files of a connection whose lock failed as busy, the Windows paths of those another program holds,
+// told by taking each file's lock on a connection of its own without waiting: the write lock of a transaction
+// starting (another writer), or with `commit` the exclusive lock of a commit (a reader keeps it too). Call it
+// with the connection holding no lock on them. Empty when none is held any longer.
+QStringList busyFiles(const QList<Database::Private::File> &files, bool commit);
+// Says which of the files are held: "il database X è occupato da un altro programma", both named where
+// none is held any longer (lower case: it follows other words).
+QString busyText(const QList<Database::Private::File> &files, const QStringList &busy);
 
 // Uses a cached statement for one operation and leaves it reset.
 class Statement {

@@ -17,7 +17,7 @@ Transaction::Transaction(std::shared_ptr<Database> db) : m_db(std::move(db))
         throw DbError(QStringLiteral("Nessun database per la transazione"));
     Database::Private *d = connectionOf(m_db);
     if (d->transactionDepth == 0) {
-        d->exec(QStringLiteral("BEGIN IMMEDIATE"));
+        d->beginRun();
         d->transactionFailed = false;
         m_outer = true;
     }
@@ -51,19 +51,27 @@ void Transaction::commit()
     }
     // With other files attached, SQLite commits all of them at once through a super-journal: a failure
     // here leaves every one of them as it was.
-    const QStringList files = d->committedFiles();
+    const QList<Database::Private::File> files = d->committedFiles();
     const int rc = sqlite3_exec(d->db, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        const QString why = QString::fromUtf8(sqlite3_errmsg(d->db));
+        QString why = QString::fromUtf8(sqlite3_errmsg(d->db));
         rollback();
-        if (files.size() > 1)
+        if (files.size() > 1) {
+            // Rolled back, the connection holds no lock: the files another program still holds are found.
+            if ((rc & 0xff) == SQLITE_BUSY)
+                why = detail::busyText(files, detail::busyFiles(files, true)) + QStringLiteral(": ") + why;
+            QStringList names;
+            for (const Database::Private::File &f : files)
+                names << f.windowsPath;
             throw DbError(QStringLiteral("Impossibile confermare le modifiche, annullate in %1 i database (%2): %3")
                               .arg(files.size() == 2 ? QStringLiteral("entrambi") : QStringLiteral("tutti"),
-                                   files.join(QStringLiteral(", ")), why));
+                                   names.join(QStringLiteral(", ")), why));
+        }
         throw DbError(QStringLiteral("Impossibile confermare le modifiche, annullate: %1").arg(why), d->windowsPath);
     }
     m_done = true;
     d->transactionDepth = 0;
+    d->endRun();
     d->detachWaiting();
 }
 
@@ -78,6 +86,7 @@ void Transaction::rollback()
     if (m_outer) {
         d->transactionDepth = 0;
         d->transactionFailed = false;
+        d->endRun();
         d->detachWaiting();
         return;
     }

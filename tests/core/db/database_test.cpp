@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <unistd.h>
 
 #include "core/db/bulk.h"
 #include "core/db/database.h"
@@ -356,7 +357,8 @@ TEST_F(AttachTest, OneTransactionCommitsBothFilesOrNeither)
         FAIL() << "no error";
     } catch (const DbError &e) {
         EXPECT_EQ(e.text(), QStringLiteral("Impossibile confermare le modifiche, annullate in entrambi i database "
-                                           "(C:\\Brex\\test.mdb, C:\\Brex\\negozio.mdb): database is locked"));
+                                           "(C:\\Brex\\test.mdb, C:\\Brex\\negozio.mdb): il database "
+                                           "C:\\Brex\\negozio.mdb è occupato da un altro programma: database is locked"));
     }
     sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(reader);
@@ -370,7 +372,6 @@ TEST_F(AttachTest, TheFileIsAttachedOnceAndOnlyWhileItIsUsed)
     auto store = main->attach(storePath);
     EXPECT_EQ(main->attach(storePath.toUpper()), store);
     EXPECT_EQ(store->attach(storePath), store);
-    EXPECT_EQ(main->attach(main->windowsPath()), main);
     EXPECT_EQ(attachedFiles(), 1);
     store.reset();
     // Detached, the connection's transactions leave the file to other programs.
@@ -393,6 +394,39 @@ TEST_F(AttachTest, TheFileIsAttachedOnceAndOnlyWhileItIsUsed)
     EXPECT_THROW(main->attach(QStringLiteral("C:\\Brex\\manca.mdb")), DbError);
     EXPECT_FALSE(QFile::exists(hostPath(QStringLiteral("c/Brex/manca.mdb"))));
     EXPECT_EQ(attachedFiles(), 0);
+}
+
+TEST_F(AttachTest, TheRowCountOfAScanIsOfTheAttachedFilesTable)
+{
+    rawExec(main, "INSERT INTO codean (codare, eanare) VALUES (1, '8000000000010'), (2, '8000000000027')");
+    auto store = main->attach(storePath);
+    db::BulkInsert(store, QStringLiteral("codean"), {QStringLiteral("codare")}).insert({500});
+    EXPECT_EQ(db::BulkScan(store, QStringLiteral("codean"), {QStringLiteral("codare")}).rowCount(), 1);
+    EXPECT_EQ(db::BulkScan(main, QStringLiteral("codean"), {QStringLiteral("codare")}).rowCount(), 2);
+}
+
+// The other file that is this database's own, by whatever path it is reached, is refused with both paths, and
+// nothing is attached.
+TEST_F(AttachTest, TheDatabasesOwnFileIsRefusedByAnyPath)
+{
+    const QString own = hostPath(QStringLiteral("c/Brex/test.mdb"));
+    ASSERT_EQ(::symlink(own.toUtf8().constData(), hostPath(QStringLiteral("c/Brex/simbolico.mdb")).toUtf8().constData()), 0);
+    ASSERT_EQ(::link(own.toUtf8().constData(), hostPath(QStringLiteral("c/Brex/fisico.mdb")).toUtf8().constData()), 0);
+    ASSERT_EQ(::symlink(hostPath(QStringLiteral("c")).toUtf8().constData(), hostPath(QStringLiteral("d")).toUtf8().constData()), 0);
+    for (const char *path : {"C:\\Brex\\test.mdb", "c:\\BREX\\Test.MDB", "C:\\Brex\\simbolico.mdb",
+                             "C:\\Brex\\fisico.mdb", "D:\\Brex\\test.mdb"}) {
+        SCOPED_TRACE(path);
+        try {
+            main->attach(QLatin1String(path));
+            ADD_FAILURE() << "attached";
+        } catch (const DbError &e) {
+            EXPECT_EQ(e.text(), QStringLiteral("L'archivio Merca (%1) è lo stesso file del database del negozio "
+                                               "(C:\\Brex\\test.mdb): ciascuno dei due programmi deve avere il proprio "
+                                               "database")
+                                    .arg(QLatin1String(path)));
+        }
+        EXPECT_EQ(attachedFiles(), 0);
+    }
 }
 
 } // namespace
