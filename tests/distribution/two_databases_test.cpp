@@ -39,13 +39,13 @@ struct WritingRun {
     std::function<void()> run;
 };
 
-// Another program using the store file from a process of its own, as the store program does beside this one:
-// a write transaction, or a read transaction (kept while it shows a list). It holds on until it is let go or
-// `holdMs` has passed.
+// Another program using database files from a process of its own, as the store program does beside this one:
+// a write transaction on each, or a read transaction (kept while it shows a list). It holds on until it is let
+// go or `holdMs` has passed.
 class OtherProgram {
 public:
     enum Hold { Writing, Reading };
-    OtherProgram(const QString &hostFile, Hold hold, int holdMs)
+    OtherProgram(const QStringList &hostFiles, Hold hold, int holdMs)
     {
         int ready[2];
         int release[2];
@@ -55,18 +55,24 @@ public:
         if (m_pid == 0) {
             ::close(ready[0]);
             ::close(release[1]);
-            sqlite3 *db = nullptr;
             const char *begin = hold == Writing ? "BEGIN IMMEDIATE" : "BEGIN; SELECT count(*) FROM sqlite_master;";
-            if (sqlite3_open_v2(hostFile.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
-                || sqlite3_exec(db, begin, nullptr, nullptr, nullptr) != SQLITE_OK)
-                ::_exit(1);
+            std::vector<sqlite3 *> connections;
+            for (const QString &file : hostFiles) {
+                sqlite3 *db = nullptr;
+                if (sqlite3_open_v2(file.toUtf8().constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK
+                    || sqlite3_exec(db, begin, nullptr, nullptr, nullptr) != SQLITE_OK)
+                    ::_exit(1);
+                connections.push_back(db);
+            }
             const char holding = 1;
             if (::write(ready[1], &holding, 1) != 1)
                 ::_exit(1);
             pollfd letGo{release[0], POLLIN, 0};
             ::poll(&letGo, 1, holdMs);
-            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
+            for (sqlite3 *db : connections) {
+                sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+                sqlite3_close(db);
+            }
             ::_exit(0);
         }
         ::close(ready[1]);
@@ -406,21 +412,26 @@ TEST_F(TwoDatabases, AFileAnotherProgramIsWritingIsNamedAndBothStayAsTheyWere)
 {
     struct Case {
         const char *held;
-        QString file;
-        QString windowsPath;
+        QStringList files;
+        QString message;
     };
-    const Case held[] = {{"the store program writes its file", storeFile(), kStoreDb},
-                         {"another program writes the main file", mainFile(), kDb}};
+    const QString busy = u"Il database è occupato da un altro programma: database is locked (database \"%1\")\n"
+                         "Istruzione SQL: BEGIN IMMEDIATE"_qs;
+    const Case held[] = {{"the store program writes its file", {storeFile()}, busy.arg(kStoreDb)},
+                         {"another program writes the main file", {mainFile()}, busy.arg(kDb)},
+                         {"other programs write both files",
+                          {mainFile(), storeFile()},
+                          u"I database (C:\\Brex\\dati.mdb, C:\\merca\\dati.mdb) sono occupati da altri programmi: "
+                          "database is locked\nIstruzione SQL: BEGIN IMMEDIATE"_qs}};
     db::setBusyTimeout(kBusyWait);
     for (const WritingRun &r : {packageImport(), immediateApply(), tickedApply()}) {
         for (const Case &c : held) {
             SCOPED_TRACE(std::string(r.name) + ", " + c.held);
             prepareFresh(r);
             const auto before = contents();
-            OtherProgram other(c.file, OtherProgram::Writing, 60000);
+            OtherProgram other(c.files, OtherProgram::Writing, 60000);
             ASSERT_TRUE(other.holding());
-            EXPECT_EQ(failureOf(r), u"Il database è occupato da un altro programma: database is locked (database \"%1\")\n"
-                                    "Istruzione SQL: BEGIN IMMEDIATE"_qs.arg(c.windowsPath));
+            EXPECT_EQ(failureOf(r), c.message);
             other.letGo();
             EXPECT_TRUE(contents() == before);
         }
@@ -438,7 +449,7 @@ TEST_F(TwoDatabases, AStoreFileAnotherProgramIsReadingMakesTheRunWaitOnceAndStop
         SCOPED_TRACE(r.name);
         prepareFresh(r, true);
         const auto before = contents();
-        OtherProgram other(storeFile(), OtherProgram::Reading, kHoldMs);
+        OtherProgram other({storeFile()}, OtherProgram::Reading, kHoldMs);
         ASSERT_TRUE(other.holding());
         QElapsedTimer took;
         took.start();
