@@ -153,6 +153,9 @@ struct SettingsFile {
     }
 };
 
+// The group of the keys under a group line missing its "]": no name the program reads can be it.
+const QString kNoGroupRead = QStringLiteral("[");
+
 void parseLine(SettingsLine &line, const QString &text, const QString &group)
 {
     const QStringView t = QStringView(text).trimmed();
@@ -162,8 +165,12 @@ void parseLine(SettingsLine &line, const QString &text, const QString &group)
         return;
     if (t.startsWith(QLatin1Char('['))) {
         const qsizetype close = t.indexOf(QLatin1Char(']'));
-        if (close < 0)
-            return; // no group line and no setting
+        if (close < 0) {
+            // A group line missing its "]": the keys under it are of no group the program reads, rather than
+            // of the group before it (a mistyped "[ftp_group" must not hand its password to "[ftp_maker]").
+            line.group = kNoGroupRead;
+            return;
+        }
         line.kind = SettingsLine::Kind::Group;
         line.group = t.sliced(1, close - 1).trimmed().toString().toLower();
         return;
@@ -177,16 +184,24 @@ void parseLine(SettingsLine &line, const QString &text, const QString &group)
     line.value = readValue(rest.left(commentStart(rest)).trimmed().toString());
 }
 
-// Reads the file; an empty one when it is missing.
-SettingsFile readSettingsFile(const QString &path)
+// Reads the file; an empty one when it is missing. False when it is there but cannot be read, so that a write
+// never replaces a file it could not read with one holding only its own key.
+bool readSettingsFile(const QString &path, SettingsFile &file)
 {
-    SettingsFile file;
+    file = SettingsFile();
     QFile f(path);
+    if (!f.exists())
+        return true;
     if (!f.open(QIODevice::ReadOnly))
-        return file;
+        return false;
     const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError)
+        return false;
+    // The mark Notepad puts before UTF-8 stays in the first line's bytes; the text is read after it, and the
+    // rest of the file tells the code page.
+    const qsizetype bom = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless); // a cut sequence at the end counts
-    (void)QString(utf8(bytes));
+    (void)QString(utf8(QByteArrayView(bytes).sliced(bom)));
     file.windows1252 = utf8.hasError();
     QString group;
     for (qsizetype start = 0; start < bytes.size();) {
@@ -194,29 +209,26 @@ SettingsFile readSettingsFile(const QString &path)
         const qsizetype end = nl < 0 ? bytes.size() : nl + 1;
         SettingsLine line;
         line.bytes = bytes.mid(start, end - start);
-        QString text = file.decode(line.bytes);
-        if (start == 0) {
-            if (text.startsWith(QChar(0xFEFF))) // the mark Notepad puts before UTF-8
-                text.remove(0, 1);
-            if (line.bytes.endsWith("\r\n"))
-                file.lineEnd = "\r\n";
-        }
+        const QString text = file.decode(start == 0 ? line.bytes.sliced(bom) : line.bytes);
+        if (start == 0 && line.bytes.endsWith("\r\n"))
+            file.lineEnd = "\r\n";
         parseLine(line, text, group);
         group = line.group;
         file.lines << line;
         start = end;
     }
-    return file;
+    return true;
 }
 
 QMap<QString, QString> settingsMap()
 {
     QMap<QString, QString> map;
     const QString path = settingsPath();
-    if (!QFileInfo::exists(path))
+    SettingsFile file;
+    if (!readSettingsFile(path, file))
         return map;
-    for (const SettingsLine &line : readSettingsFile(path).lines) {
-        if (line.kind == SettingsLine::Kind::Setting)
+    for (const SettingsLine &line : file.lines) {
+        if (line.kind == SettingsLine::Kind::Setting && line.group != kNoGroupRead)
             map.insert(line.key(), line.value); // a key given twice: the last one counts
     }
     return map;
@@ -339,7 +351,9 @@ bool setSetting(const QString &key, const QVariant &value)
     const QString path = settingsPath();
     if (QFileInfo(path).isDir())
         return false;
-    SettingsFile file = readSettingsFile(path);
+    SettingsFile file;
+    if (!readSettingsFile(path, file))
+        return false;
     const QString wanted = key.toLower();
     const QString group = groupOf(wanted);
     // The line that counts (the last one of the key) takes the value; a missing key goes after the last
@@ -373,7 +387,9 @@ bool removeSetting(const QString &key)
     const QString path = settingsPath();
     if (!QFileInfo::exists(path))
         return true;
-    SettingsFile file = readSettingsFile(path);
+    SettingsFile file;
+    if (!readSettingsFile(path, file))
+        return false;
     const QString wanted = key.toLower();
     const qsizetype removed = file.lines.removeIf([&wanted](const SettingsLine &line) {
         return line.kind == SettingsLine::Kind::Setting && line.key() == wanted;

@@ -2,8 +2,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -197,6 +200,16 @@ TEST_F(Settings, HandWrittenFilesReadAsThePersonMeantThem)
         // UTF-8 with the mark Notepad puts before it, Windows line ends.
         {"\xef\xbb\xbf[smtp]\r\ntls = required\r\nnota = Citt\xc3\xa0\r\n",
          {{"smtp/tls", "required"}, {"smtp/nota", "Citt\xc3\xa0"}}},
+        // The same mark before Windows-1252 text.
+        {"\xef\xbb\xbf[smtp]\ntls = required\n[negozio]\nlocalita = Citt\xe0\n",
+         {{"smtp/tls", "required"}, {"negozio/localita", "Citt\xc3\xa0"}}},
+        // A group line missing its "]": its keys belong to no group, not to the one before it.
+        {"[ftp_maker]\nhost = produttore.example\npassword = segreta1\n[ftp_group\nhost = gruppo.example\n"
+         "password = segreta2\n",
+         {{"ftp_maker/host", "produttore.example"},
+          {"ftp_maker/password", "segreta1"},
+          {"ftp_group/host", nullptr},
+          {"host", nullptr}}},
     };
     int n = 0;
     for (const Case &c : cases) {
@@ -310,6 +323,36 @@ TEST_F(Settings, AWriteLeavesThePersonsOtherLinesByteForByte)
     step(setSetting(QStringLiteral("negozio/insegna"), QString::fromUtf8("Bar \xc5\x81\xc3\xb3" "d\xc5\xba")), "UTF-8");
     EXPECT_EQ(settingText(QStringLiteral("negozio/localita")), QString::fromUtf8("Citt\xc3\xa0 di Castello"));
     EXPECT_EQ(settingText(QStringLiteral("ftp_maker/host")), QStringLiteral("produttore.example"));
+}
+
+// A file that is there but cannot be read is never replaced by one holding only the key written: every
+// password in it would be lost. The write fails and the file stays as it was. (As root every file can be read,
+// so the write is made by the "nobody" user then.)
+TEST_F(Settings, AFileThatCannotBeReadIsNotOverwritten)
+{
+    QTemporaryDir folder(QStringLiteral("/tmp/brex-settings-XXXXXX"));
+    ASSERT_TRUE(folder.isValid());
+    ::chmod(QFile::encodeName(folder.path()).constData(), 0777);
+    qputenv("BREX_CONFIG", (folder.path() + QStringLiteral("/settings.conf")).toLocal8Bit());
+    const QByteArray person = "[ftp_maker]\nhost = produttore.example\npassword = segreta\n";
+    writeFile(person);
+    ::chmod(QFile::encodeName(settingsPath()).constData(), 0200);
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(3);
+        const bool written = setSetting(QStringLiteral("programs/brexbat"), QStringLiteral("/opt/brex/brexbat"));
+        const bool removed = removeSetting(QStringLiteral("ftp_maker/password"));
+        ::_exit(written || removed ? 1 : 0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the write was reported done, 3: no user to write as";
+    ::chmod(QFile::encodeName(settingsPath()).constData(), 0600);
+    EXPECT_EQ(fileBytes(), person);
 }
 
 } // namespace
