@@ -298,8 +298,9 @@ TEST_F(PromotionListTest, ColumnHeadingsCountAPageAndDrawTheirBoxes)
             EXPECT_EQ(boxes[i].y1, k.top);
             EXPECT_EQ(boxes[i].y2, k.top + 10);
             EXPECT_EQ(boxes[i].color, kRed1);
+            // (On this page, not the list's own, the sheet's edge cuts the titles that run past it.)
             const RecordedText &t = rec.texts()[i];
-            EXPECT_EQ(t.text, QLatin1String(k.columns[i].title));
+            EXPECT_EQ(t.text + t.cutOff, QLatin1String(k.columns[i].title));
             EXPECT_EQ(t.topLeftUnits, QPointF(k.columns[i].titleX, k.top + 1));
             EXPECT_EQ(t.lineEnd, k.columns[i].endsLine);
             EXPECT_EQ(t.font.name, QLatin1String(k.font));

@@ -2,7 +2,9 @@
 // (and on A4 through a real print queue): nothing of it runs past the printable area of the sheet, and each page
 // holds the rows the report's layout gives it. A report whose page is as wide as its widest line counts every
 // text line it prints in that width (headings with the last page's number, rows and totals); only a rule drawn
-// to a fixed length is cut at the sheet's edge. So the reports print the widest value of every field: names as
+// to a fixed length is cut at the sheet's edge, and, on the readers' not-found list alone, a line without bars
+// (a reading without code repeats its text in the bar-code font): the printer cuts it at the edge, so that the
+// bars keep their own size. So the reports print the widest value of every field: names as
 // long as their fields, and short names, where the other lines are the widest; a four-digit order number, dates
 // of ten characters, the month of two digits, amounts as wide as their columns (so the totals of hundreds of
 // millions) and pages enough for a two-digit page number.
@@ -78,15 +80,36 @@ struct Report {
     std::function<bool(const RecordedText &)> isRow;
     int rows;        // rows it prints
     int rowsPerPage; // rows on every page but the last, as the layout gives them; 0: as many as the sheet holds
+    // The readers' not-found list alone may have a line without bars (a text in the bar-code font) cut at the
+    // edge; any other text that the printer cut is a line the report left out of its width.
+    bool cutsLinesWithoutBars = false;
 };
 
 // What runs past the printable area of a sheet, one text per finding; empty when everything is on it. A text's
-// blanks at its end draw nothing, so its ink ends at its last character that is not a blank.
-QStringList pastTheSheet(const RecordingPrinter &p, QSizeF sheet)
+// blanks at its end draw nothing, so its ink ends at its last character that is not a blank. Nothing runs past
+// the sheet but a line without bars that the printer cut at its right edge (bars keep their size, so a wider
+// line of text does not shrink them): such a line is printed up to the edge, its next character would not be.
+// Only a report that may have such lines (cutsLinesWithoutBars) may have a text cut, and only one in the
+// bar-code font; a cut anywhere else is a line the report left out of its page's width.
+QStringList pastTheSheet(const RecordingPrinter &p, QSizeF sheet, bool cutsLinesWithoutBars)
 {
     constexpr double slack = 1; // twips: a twentieth of a point, rounding of measures and scaled positions
     QStringList found;
     for (const RecordedText &t : p.texts()) {
+        if (!t.cutOff.isEmpty() && !(cutsLinesWithoutBars && platform::isBarcodeFont(t.font.name)))
+            found << QStringLiteral("text \"%1\" on page %2 cut at the edge, \"%3\" left off")
+                         .arg(t.text.trimmed())
+                         .arg(t.page)
+                         .arg(t.cutOff);
+        if (!t.cutOff.isEmpty()) {
+            const double next = t.topLeftTwips.x()
+                                + platform::measureText(t.font, t.text + t.cutOff.left(1)).width * t.sheetScale;
+            if (next <= sheet.width())
+                found << QStringLiteral("text \"%1\" on page %2 cut before the edge, at %3")
+                             .arg(t.text.trimmed())
+                             .arg(t.page)
+                             .arg(t.topLeftTwips.x() + t.widthTwips);
+        }
         QString ink = t.text;
         while (!ink.isEmpty() && ink.back().isSpace())
             ink.chop(1);
@@ -365,7 +388,7 @@ protected:
              [](const RecordedText &t) {
                  return !platform::isBarcodeFont(t.font.name) && t.text.startsWith(QLatin1String(kNotFoundText));
              },
-             40, 0},
+             40, 0, true},
             {"the order import's not-found list",
              [notFoundLines](Printer &p) {
                  QString error;
@@ -416,7 +439,7 @@ TEST_F(ReportFitTest, EveryReportFitsTheSheetWithItsRowsAPage)
             platform::setCurrentPrinter(std::move(recorder));
             ASSERT_TRUE(r.print(p));
             ASSERT_EQ(p.documentCount(), 1);
-            EXPECT_EQ(pastTheSheet(p, sheet.printable), QStringList());
+            EXPECT_EQ(pastTheSheet(p, sheet.printable, r.cutsLinesWithoutBars), QStringList());
             const QList<int> rows = rowsByPage(p, r);
             int printed = 0;
             for (int page = 0; page < rows.size(); ++page) {

@@ -1,5 +1,6 @@
 #include "core/platform/printer.h"
 
+#include "core/platform/printer_barcode.h"
 #include "core/platform/printer_fonts.h"
 
 #include <QRectF>
@@ -13,7 +14,7 @@ PrinterFont PrinterTextRun::sheetFont() const
 {
     PrinterFont drawn = font;
     if (sheetScale < 1)
-        drawn.size = std::floor(font.size * sheetScale * 20 + 1e-9) / 20;
+        drawn.size = std::floor(font.size * sheetScale * 20 + 1e-6) / 20;
     return drawn;
 }
 
@@ -151,7 +152,7 @@ void Printer::print(const QString &text, bool lineEnd)
         m_x = x;
     }
 
-    if (!text.isEmpty() && ensurePage()) {
+    if (!text.isEmpty()) {
         // The device gets the text where it lands on the sheet, in a font scaled with the page.
         const double sheet = pageScale();
         PrinterTextRun run;
@@ -166,7 +167,9 @@ void Printer::print(const QString &text, bool lineEnd)
         run.ascentTwips = measure.ascent * sheet;
         run.lineEnd = lineEnd;
         run.page = m_page;
-        drawText(run);
+        cutAtRightEdge(run);
+        if (ensurePage())
+            drawText(run);
     }
 
     if (lineEnd) {
@@ -175,6 +178,26 @@ void Printer::print(const QString &text, bool lineEnd)
     } else {
         m_x += measure.width / twipsPerUnitX();
     }
+}
+
+void Printer::cutAtRightEdge(PrinterTextRun &run) const
+{
+    const double room = printableSizeTwips().width() - run.topLeftTwips.x();
+    if (run.widthTwips <= room + 0.01) // twips: rounding of scaled positions
+        return;
+    // Blanks draw nothing: a text whose ink ends on the sheet is printed whole (lines padded to their columns).
+    qsizetype ink = run.text.size();
+    while (ink > 0 && run.text.at(ink - 1).isSpace())
+        --ink;
+    if (measureText(run.font, run.text.left(ink)).width * run.sheetScale <= room + 0.01)
+        return;
+    // A bar code cut would no longer read: it is the report's to keep on the sheet.
+    if (isBarcodeFont(run.font.name) && decodeBarcodeText(run.text))
+        return;
+    const qsizetype fits = room > 0 ? fittingLength(run.font, run.text, room / run.sheetScale) : 0;
+    run.cutOff = run.text.mid(fits);
+    run.text.truncate(fits);
+    run.widthTwips = measureText(run.font, run.text).width * run.sheetScale;
 }
 
 // --- Lines -----------------------------------------------------------------------------------------------

@@ -29,7 +29,8 @@
 //
 // Lines and filled boxes are cut at the edge of the printable area, as a page printer clips its drawing there: a
 // rule drawn "across the page" to a fixed length longer than the sheet ends at the sheet's edge. A box outline
-// is drawn whole.
+// is drawn whole. So is a text that runs past the right edge: it is printed up to its last character that ends
+// on the sheet, and the rest is left off. A bar code is never cut (the report keeps it on the sheet).
 //
 // A document begins with the first text or line drawn: setting fonts, positions or the scale starts nothing,
 // and endDoc() on a printer that has drawn nothing produces no output at all. newPage() right before endDoc()
@@ -79,6 +80,9 @@ struct PrinterTextRun {
     double heightTwips = 0;
     double ascentTwips = 0;
     bool lineEnd = false;  // printed with printLine (true) or printInline (false)
+    // The end of the text that the right edge of the printable area cut off (text holds what is printed, empty
+    // for a text that begins past the edge); empty when the whole text is on the sheet.
+    QString cutOff;
     int page = 1;
     // Twips of the sheet per twip of the report's page (below 1 when a declared page is scaled to the sheet).
     // font is the report's; the device draws sheetFont(). The ...Twips fields are on the sheet.
@@ -222,6 +226,8 @@ protected:
 private:
     bool ensurePage();
     void print(const QString &text, bool lineEnd);
+    // Leaves off the end of a text that runs past the right edge of the printable area.
+    void cutAtRightEdge(PrinterTextRun &run) const;
     void addLine(PrinterLineRun::Kind kind, double x1, double y1, double x2, double y2,
                  const std::optional<QColor> &color);
     double toTwipsX(double x) const;

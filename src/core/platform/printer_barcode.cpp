@@ -1,5 +1,7 @@
 #include "core/platform/printer_barcode.h"
 
+#include <cmath>
+
 namespace brex::platform {
 
 namespace {
@@ -102,6 +104,12 @@ double barcodeWidthTwips(const BarcodeSymbol &symbol, double fontSizePoints)
 {
     const int modules = quietLeftModules(symbol.kind) + int(symbol.modules.size()) + kQuietRightModules;
     return modules * moduleTwips(fontSizePoints);
+}
+
+double smallestReadableBarcodeSize()
+{
+    const double moduleTwips = kSmallestReadableModuleMm / 25.4 * 1440.0;
+    return std::ceil(moduleTwips * 24.0 / 20.0 * 20.0 - 1e-9) / 20.0;
 }
 
 BarcodeLayout layoutBarcode(const BarcodeSymbol &symbol, double fontSizePoints, QPointF topLeft)

@@ -43,4 +43,11 @@ BarcodeLayout layoutBarcode(const BarcodeSymbol &symbol, double fontSizePoints, 
 // Width in twips of the symbol at the font size, quiet zones included.
 double barcodeWidthTwips(const BarcodeSymbol &symbol, double fontSizePoints);
 
+// The narrowest bar module scanners are specified to read: 80 % of the EAN nominal 0.33 mm.
+inline constexpr double kSmallestReadableModuleMm = 0.264;
+// The smallest size of the bar-code font whose module is no narrower, in the printer's steps of a twentieth of a
+// point (a font scaled with its page is drawn at such a step): 18 points. A page that holds bars drawn at
+// `size` points is scaled no further than to smallestReadableBarcodeSize() / size.
+double smallestReadableBarcodeSize();
+
 } // namespace brex::platform

@@ -104,4 +104,22 @@ TextMeasure measureText(const PrinterFont &font, const QString &text)
     return m;
 }
 
+qsizetype fittingLength(const PrinterFont &font, const QString &text, double widthTwips)
+{
+    constexpr double slack = 0.01; // twips: rounding of scaled positions
+    const auto fits = [&](qsizetype length) { return measureText(font, text.left(length)).width <= widthTwips + slack; };
+    if (fits(text.size()))
+        return text.size();
+    // Widths grow with the characters taken: the last length that fits lies between these two.
+    qsizetype inside = 0;
+    qsizetype past = text.size();
+    while (past - inside > 1) {
+        const qsizetype middle = (inside + past) / 2;
+        (fits(middle) ? inside : past) = middle;
+    }
+    if (inside > 0 && text.at(inside - 1).isHighSurrogate())
+        --inside;
+    return inside;
+}
+
 } // namespace brex::platform

@@ -33,4 +33,8 @@ struct TextMeasure {
 };
 TextMeasure measureText(const PrinterFont &font, const QString &text);
 
+// How many of the text's first characters fit in the width (twips) in the font: the longest beginning of the text
+// no wider than that (never half of a character outside the Basic Multilingual Plane).
+qsizetype fittingLength(const PrinterFont &font, const QString &text, double widthTwips);
+
 } // namespace brex::platform

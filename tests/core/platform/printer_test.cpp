@@ -665,6 +665,82 @@ TEST_F(PrinterTest, LinesAndFilledBoxesAreCutAtTheEdgeOfThePrintableArea)
     }
 }
 
+// A text is cut there too, after its last character that ends on the sheet; a bar code is left whole.
+TEST_F(PrinterTest, ATextPastTheRightEdgeIsCutThere)
+{
+    const QString ninety = QStringLiteral("0123456789").repeated(9);
+    const QString bars = ean13Text(QStringLiteral("800123456789"));
+    struct Case {
+        const char *name;
+        QSizeF page; // declared; empty: the sheet's
+        QString font;
+        double x;
+        QString text;
+        QString printed; // what is on the sheet
+    };
+    // Courier 12 is 144 twips a character: 69 of them fit on a sheet 10000 wide.
+    const Case cases[] = {
+        {"a text on the sheet", {}, QStringLiteral("courier new"), 0, ninety.left(60), ninety.left(60)},
+        {"a text past the edge", {}, QStringLiteral("courier new"), 0, ninety, ninety.left(69)},
+        {"a text past the edge of a scaled page", {20000, 0}, QStringLiteral("courier new"), 10000, ninety,
+         ninety.left(69)},
+        {"a text that begins past the edge", {}, QStringLiteral("courier new"), 10001, ninety.left(3), QString()},
+        {"a text in the bar-code font that is no bar code", {}, QStringLiteral("Code EAN13"), 5000,
+         QStringLiteral("Articolo non Trovato !!!!!!!  ->>8001234567890"), QStringLiteral("Articolo non")},
+        {"a bar code past the edge", {}, QStringLiteral("Code EAN13"), 9000, bars, bars},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingPrinter p(QString(), QSizeF(10000, 16000));
+        p.setPageSizeTwips(c.page);
+        p.setFontName(c.font);
+        p.setFontSize(c.font == QLatin1String("Code EAN13") ? 24 : 12);
+        p.setPosition(c.x, 100);
+        p.printLine(c.text);
+        EXPECT_EQ(p.currentY(), 100 + p.textHeight()); // the report's line goes on as laid out
+        ASSERT_TRUE(p.endDoc());
+        ASSERT_EQ(p.texts().size(), 1);
+        const RecordedText &t = p.texts().at(0);
+        if (c.font == QLatin1String("Code EAN13") && c.printed != c.text) {
+            // Up to the last character that ends on the sheet, in a proportional face.
+            EXPECT_TRUE(c.text.startsWith(t.text));
+            EXPECT_TRUE(t.text.startsWith(c.printed)) << t.text.toStdString();
+        } else {
+            EXPECT_EQ(t.text, c.printed);
+        }
+        EXPECT_EQ(t.text + t.cutOff, c.text);
+        const double end = t.topLeftTwips.x() + measureText(t.sheetFont(), t.text).width;
+        if (!t.cutOff.isEmpty() && !t.text.isEmpty()) {
+            EXPECT_LE(end, 10000 + 1e-6);
+            EXPECT_GT(t.topLeftTwips.x() + measureText(t.font, t.text + t.cutOff.left(1)).width * t.sheetScale, 10000);
+        }
+    }
+}
+
+// The PDF printer cuts as every device does: the words on its page end at the printable area's edge.
+TEST_F(PrinterTest, ThePdfPrinterCutsATextAtThePrintableEdge)
+{
+    const QString pdf = printPdf([](Printer &p) {
+        p.setFontName(QStringLiteral("courier new"));
+        p.setFontSize(12);
+        p.printInline(QStringLiteral("Articolo non Trovato !!!!!!!  ->>  000012"));
+        p.setFontName(QStringLiteral("Code EAN13"));
+        p.setFontSize(24);
+        p.printLine(QStringLiteral("Articolo non Trovato !!!!!!!  ->>ABCDEFGHIJKLM"));
+    });
+    const double rightEdge = 12 + DevicePrinter::pdfPrintableSizeTwips().width() / 20; // points
+    const QVector<Word> words = pdfWords(pdf);
+    ASSERT_FALSE(words.isEmpty());
+    double end = 0;
+    for (const Word &w : words) {
+        EXPECT_LE(w.xMax, rightEdge + 0.5) << w.text.toStdString();
+        end = std::max(end, w.xMax);
+    }
+    // Cut at the edge: within a character of it.
+    EXPECT_GT(end, rightEdge - 24);
+    EXPECT_TRUE(wordsNamed(words, QStringLiteral("ABCDEFGHIJKLM")).isEmpty());
+}
+
 TEST_F(PrinterTest, AFailingDeviceIsReportedAtTheEndOfTheDocument)
 {
     RecordingPrinter p;
