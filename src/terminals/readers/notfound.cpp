@@ -1,10 +1,13 @@
 #include "terminals/readers/notfound.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "core/db/dbtypes.h"
 #include "core/platform/paths.h"
 #include "core/platform/printer.h"
+#include "core/platform/printer_barcode.h"
+#include "core/platform/printer_fonts.h"
 #include "core/values/ean.h"
 #include "core/values/numbers.h"
 #include "core/values/textfile.h"
@@ -34,6 +37,20 @@ void useFont(platform::Printer &printer, Font font)
         break;
     case Font::Current:
         break;
+    }
+}
+
+// Cuts the texts of a line's runs from `first` up to the bars at `barsRun` so that they end within `room`
+// twips: the last of them first, each in the font it prints in.
+void cutBeforeBars(QVector<PrintRun> &runs, const QVector<platform::PrinterFont> &fonts, const QVector<double> &widths,
+                   qsizetype first, qsizetype barsRun, double room)
+{
+    double before = 0;
+    for (qsizetype i = first; i < barsRun; ++i) {
+        const double left = std::max(0.0, room - before);
+        before += widths.at(i);
+        if (before > room)
+            runs[i].text.truncate(platform::fittingLength(fonts.at(i), runs.at(i).text, left));
     }
 }
 
@@ -165,30 +182,62 @@ bool printEntries(platform::Printer &printer, const QVector<Entry> &entries, QSt
         printer.setFontItalic(false);
         printer.setFontUnderline(false);
     }
-    // An entry's line can be wider than the sheet (the text of a reading without code stands again beside it in
-    // the 24-point bar-code font): the list's page is as wide as its widest line, scaled to the sheet.
+    // The list's page is as wide as its widest line up to the end of its bars, quiet zone included (as wide as
+    // its widest line when it has no bars), and is scaled to the sheet. A line without bars that runs past the
+    // sheet (the text of a reading without code, repeated in the 24-point bar-code font) is cut at the edge by
+    // the printer and never shrinks the bars: they print at their own size. Where the text before the bars needs
+    // more room, the page is scaled no further than the bars still read; beyond that the text before them is cut
+    // so that they end at the page's edge.
+    QVector<PrintRun> runs;
+    for (const Entry &entry : entries)
+        runs += entry;
     const platform::PrinterFont startFont = printer.font();
-    double widest = 0;
+    QVector<platform::PrinterFont> fonts;
+    QVector<double> widths;
+    QVector<bool> bars;
+    double widestText = 0;
+    double widestBars = 0;
+    double smallestScale = 0;
     double width = 0;
-    for (const Entry &entry : entries) {
-        for (const PrintRun &run : entry) {
-            useFont(printer, run.font);
-            width += printer.textWidth(run.text) * printer.twipsPerUnitX();
-            widest = std::max(widest, width);
-            if (run.lineEnd)
-                width = 0;
+    for (const PrintRun &run : runs) {
+        useFont(printer, run.font);
+        fonts.append(printer.font());
+        widths.append(platform::measureText(printer.font(), run.text).width);
+        bars.append(platform::isBarcodeFont(printer.fontName()) && platform::decodeBarcodeText(run.text));
+        width += widths.last();
+        widestText = std::max(widestText, width);
+        if (bars.last()) {
+            widestBars = std::max(widestBars, width);
+            smallestScale = std::max(smallestScale, platform::smallestReadableBarcodeSize() / printer.fontSize());
         }
+        if (run.lineEnd)
+            width = 0;
     }
     printer.setFont(startFont);
-    printer.setPageSizeTwips(QSizeF(widest, 0));
-    for (const Entry &entry : entries) {
-        for (const PrintRun &run : entry) {
-            useFont(printer, run.font);
-            if (run.lineEnd)
-                printer.printLine(run.text);
-            else
-                printer.printInline(run.text);
+    double pageWidth = widestText;
+    if (widestBars > 0) {
+        // Whole twips, rounded down: the scale the sheet gives such a page is never below the bars' smallest.
+        const double widestReadable = std::floor(printer.sheetPrintableTwips().width() / std::min(1.0, smallestScale));
+        pageWidth = std::min(widestBars, widestReadable);
+        qsizetype lineStart = 0;
+        double before = 0;
+        for (qsizetype i = 0; i < runs.size(); ++i) {
+            if (bars.at(i) && before + widths.at(i) > pageWidth)
+                cutBeforeBars(runs, fonts, widths, lineStart, i, pageWidth - widths.at(i));
+            before += widths.at(i);
+            if (runs.at(i).lineEnd) {
+                lineStart = i + 1;
+                before = 0;
+            }
         }
+    }
+    printer.setPageSizeTwips(QSizeF(pageWidth, 0));
+    for (const PrintRun &run : runs) {
+        useFont(printer, run.font);
+        if (run.lineEnd)
+            printer.printLine(run.text);
+        else
+            printer.printInline(run.text);
     }
     if (ownFonts)
         useFont(printer, Font::Courier12);

@@ -90,7 +90,8 @@ protected:
     }
 
     // The texts of the not-found list as printed, with their fonts: "C12|text|" (courier new 12, no line end) or
-    // "B24|text|E" (bar-code font 24, line end).
+    // "B24|text|E" (bar-code font 24, line end). A text is the whole of the entry's, also the end of it that the
+    // sheet's edge cut off.
     QStringList printedRuns() const
     {
         QStringList runs;
@@ -98,7 +99,7 @@ protected:
             runs << QStringLiteral("%1%2|%3|%4")
                         .arg(QString(t.font.name.compare(QLatin1String("Code EAN13"), Qt::CaseInsensitive) == 0 ? QLatin1Char('B') : QLatin1Char('C')))
                         .arg(t.font.size)
-                        .arg(t.text, t.lineEnd ? QStringLiteral("E") : QString());
+                        .arg(t.text + t.cutOff, t.lineEnd ? QStringLiteral("E") : QString());
         return runs;
     }
 
