@@ -4,11 +4,13 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "core/form_helpers.h"
 #include "core/platform/messages.h"
 #include "core/platform/paths.h"
 #include "core/platform/printer.h"
+#include "core/platform/printer_barcode.h"
 #include "core/platform/printer_current.h"
 #include "core/platform/printer_fonts.h"
 #include "core/platform/workbook.h"
@@ -101,6 +103,32 @@ void setListPage(Printer &p)
     p.scale(0, 0, width, kScaleHeight * width / kScaleWidth);
 }
 
+// The size the bars are drawn at: the page is scaled to the sheet, and the bars come out there at the smallest
+// size scanners read, never smaller.
+double barcodeSize(const Printer &p)
+{
+    return platform::smallestReadableBarcodeSize() / p.pageScale();
+}
+
+// The width of the last box of the article lines and of their ten-column heading, "Codice ZEMA": the bars at their
+// size with their quiet zones, from the box's text offset on, in whole units (the column's own width at least).
+// The lines have room for it on the right: the page is as wide as the fourteen-column heading.
+qint32 barcodeBoxWidth(const Printer &p)
+{
+    platform::PrinterFont font;
+    font.name = kBarcodeFont;
+    font.size = barcodeSize(p);
+    QString sample = QStringLiteral("2000000");
+    const double bars = platform::measureText(font, ean8(sample)).width / p.twipsPerUnitX();
+    return std::max(kColumns.back().width, kArticleTextOffsets.back() + qint32(std::ceil(bars - 1e-6)));
+}
+
+// A column's width in a row of the article lines' ten columns.
+qint32 tenColumnWidth(const Printer &p, std::size_t i)
+{
+    return i + 1 == kTenColumns.size() ? barcodeBoxWidth(p) : kColumns[kTenColumns[i]].width;
+}
+
 template <std::size_t N>
 void columnHeading(Printer &p, Posstp &c, const std::array<std::size_t, N> &which)
 {
@@ -116,7 +144,7 @@ void columnHeading(Printer &p, Posstp &c, const std::array<std::size_t, N> &whic
     for (std::size_t i = 0; i < N; ++i) {
         const Column &column = kColumns[which[i]];
         if (i > 0)
-            c.nextBox(column.width);
+            c.nextBox(N == kTenColumns.size() ? tenColumnWidth(p, i) : column.width);
         p.box(c.stpx, c.stpy, c.stpx2, c.stpy2, Printer::colorFromValue(kBoxColour));
         p.setPosition(c.stpx + column.textOffset, c.stpy + 1);
         const QString title = QString::fromUtf8(column.title);
@@ -226,19 +254,14 @@ void articleLine(Printer &p, Posstp &c, const std::array<QString, 10> &contents)
     c.rowStart(c.stpy, c.stpx, kColumns[kTenColumns.front()].width, kLineHeight);
     for (std::size_t i = 0; i < kTenColumns.size(); ++i) {
         if (i > 0)
-            c.nextBox(kColumns[kTenColumns[i]].width);
+            c.nextBox(tenColumnWidth(p, i));
         p.box(c.stpx, c.stpy, c.stpx2, c.stpy2, Printer::colorFromValue(kBoxColour));
         const bool barcode = i + 1 == kTenColumns.size();
         const double x = c.stpx + kArticleTextOffsets[i];
         if (barcode) {
+            // The bars keep their own size on the sheet, whatever the page's scale; their box holds them.
             p.setFontName(kBarcodeFont);
-            p.setFontSize(18);
-            // At 18 points the symbol is wider than its box and would run over the box's right edge, which is
-            // the edge of the list's lines. It is drawn as large as the box holds it, quiet zones included.
-            const double room = c.stpx2 - x;
-            const double width = p.textWidth(contents[i]);
-            if (width > room)
-                p.setFontSize(18 * room / width);
+            p.setFontSize(barcodeSize(p));
         }
         // The bars start at the line's top: at 5 lower they would run into the next line.
         p.setPosition(x, barcode ? c.stpy : c.stpy + 5);

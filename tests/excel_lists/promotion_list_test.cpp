@@ -10,6 +10,7 @@
 #include <map>
 
 #include "core/platform/paths.h"
+#include "core/platform/printer_barcode.h"
 #include "core/platform/printer_current.h"
 #include "core/platform/printer_pdf.h"
 #include "core/platform/printer_recording.h"
@@ -18,7 +19,9 @@
 #include "distribution/lis06.h"
 #include "excel_lists/promotion_list.h"
 #include "orders/lis06d.h"
+#include "support/bar_modules.h"
 #include "support/barcode_text.h"
+#include "support/cups_scheduler.h"
 #include "support/fixture.h"
 #include "support/program_output.h"
 #include "support/promotion_list_windows.h"
@@ -71,8 +74,10 @@ const QList<Row> kSheet = {
 
 // --- Reading the recording printer -----------------------------------------------------------------------
 
-// Left edges of the article boxes, and the right edge of the last.
-constexpr double kBoxEdges[] = {5, 55, 205, 225, 240, 280, 320, 360, 400, 480, 520};
+// Left edges of the article boxes, and the right edge of the last. The last box holds the bars at their size on the
+// sheet, quiet zones included: on the PDF printer's A4 sheet (the recording printer's), with the list's page
+// scaled to it, it ends at 558.
+constexpr double kBoxEdges[] = {5, 55, 205, 225, 240, 280, 320, 360, 400, 480, 558};
 
 // The list in outline: bands, column headings (ten or fourteen columns) and article lines by their code.
 QStringList outline(const RecordingPrinter &rec)
@@ -245,7 +250,7 @@ const HeadingColumn kTen[] = {
     {"Codpro", 5, 55, 7, false},       {"Descrizione", 55, 205, 57, false}, {"Pez", 205, 225, 207, false},
     {"Iva", 225, 240, 227, false},     {"Gramm", 240, 280, 242, false},     {"Cessione N", 280, 320, 282, false},
     {"Cessione P", 320, 360, 322, false}, {"Sconto %", 360, 400, 362, false}, {"EAN", 400, 480, 402, true},
-    {"Codice ZEMA", 480, 520, 482, true},
+    {"Codice ZEMA", 480, 540, 482, true}, // as wide as the bars of the lines under it, here on an unscaled page
 };
 const HeadingColumn kFourteen[] = {
     {"Codpro", 5, 55, 7, false},          {"Descrizione", 55, 205, 57, false},   {"Pez", 205, 225, 207, false},
@@ -441,7 +446,7 @@ TEST_F(PromotionListTest, ArticleLineBoxesFromTheRowsCells)
         EXPECT_EQ(lineBoxes(rec, 100), k.boxes);
         EXPECT_EQ(QString(mod().eanapp), QLatin1String(k.eanapp));
 
-        // Ten red boxes 20 high, side by side from 5 to 520, in the line width last set.
+        // Ten red boxes 20 high, side by side from 5 to the end of the bars' box, in the line width last set.
         const QList<BoxSeen> boxes = boxesOn(rec, 1);
         ASSERT_EQ(boxes.size(), 10);
         for (int b = 0; b < 10; ++b) {
@@ -451,14 +456,18 @@ TEST_F(PromotionListTest, ArticleLineBoxesFromTheRowsCells)
             EXPECT_EQ(boxes[b].y2, 120);
             EXPECT_EQ(boxes[b].color, kRed1);
         }
-        // Texts 5 under the line's top at their offsets; the bar code at the top in its font, no larger than
-        // its box holds it whole (at 18 points it would run off the page).
+        // Texts 5 under the line's top at their offsets; the bar code at the top in its font, on the sheet at the
+        // smallest size scanners read whatever the page's scale, and whole in its box, which is no wider than
+        // it needs.
         for (const RecordedText &t : rec.texts()) {
             if (t.font.name == QLatin1String("code ean13")) {
                 EXPECT_EQ(t.topLeftUnits, QPointF(484, 100));
-                EXPECT_LE(t.font.size, 18);
-                EXPECT_GT(t.font.size, 10);
-                EXPECT_NEAR(484 + t.widthTwips / rec.twipsPerUnitX(), 520, 0.01);
+                EXPECT_LT(t.sheetScale, 1);
+                EXPECT_EQ(t.sheetFont().size, platform::smallestReadableBarcodeSize());
+                // The list has ended: the printer's units are the sheet's again, as the recorded width is.
+                const double barsEnd = 484 + t.widthTwips / rec.twipsPerUnitX();
+                EXPECT_LE(barsEnd, kBoxEdges[10]);
+                EXPECT_GT(barsEnd, kBoxEdges[10] - 1);
             } else {
                 EXPECT_EQ(t.topLeftUnits.y(), 105);
                 EXPECT_EQ(t.font.name, "zema_light");
@@ -774,6 +783,68 @@ TEST_F(PromotionListTest, PdfHoldsTheTextsAndScannableBarCodes)
             << code << " in " << scanned.toStdString();
     EXPECT_EQ(scanned.count(QStringLiteral("EAN-8:")), 3) << scanned.toStdString();
     EXPECT_TRUE(scanned.contains(QStringLiteral("EAN-8:20001230"))) << scanned.toStdString();
+}
+
+// The bars on the sheets a shop prints the list on, A4 from the PDF printer and US Letter from a print queue,
+// measured on a 600 dpi raster of the page: the whole page is scaled to the sheet, but the bars keep a module that
+// scanners read and stay whole in their box.
+TEST_F(PromotionListTest, TheBarsKeepAModuleScannersReadOnA4AndLetter)
+{
+    constexpr double kReadableModuleMm = 0.264; // 80 % of the EAN nominal 0.33 mm
+    PromotionListRun r;
+    r.fileName = QStringLiteral("promo.xlsx");
+    r.firstRow = QStringLiteral("1");
+    r.lastRow = QStringLiteral("11");
+
+    struct Sheet {
+        const char *name;
+        const char *pageSize;
+    };
+    const Sheet sheets[] = {{"A4, the PDF printer", "595 x 842"}, {"US Letter, a print queue", "612 x 792"}};
+    test::CupsScheduler cups(tempPath(QStringLiteral("cups")));
+    cups.addLetterQueue();
+    for (const Sheet &sheet : sheets) {
+        SCOPED_TRACE(sheet.name);
+        platform::resetPrinters();
+        mod().posstp = Posstp();
+        const bool letter = &sheet != &sheets[0];
+        QString pdf;
+        if (!letter) {
+            ASSERT_TRUE(test::selectPdfPrinterWritingTo(QStringLiteral("C:\\Brex\\prove"), QStringLiteral("barre")));
+            const PromotionListResult result = for3(platform::currentPrinter(), mod().posstp, r);
+            ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+            pdf = hostPath(QStringLiteral("c/Brex/prove/barre.pdf"));
+        } else {
+            QString why;
+            if (!cups.start(&why))
+                GTEST_SKIP() << "no private print scheduler on this machine: " << why.toStdString();
+            ASSERT_TRUE(platform::selectPrinter(platform::findPrinter(test::CupsScheduler::letterQueue())));
+            const PromotionListResult result = for3(platform::currentPrinter(), mod().posstp, r);
+            ASSERT_TRUE(result.error.isEmpty()) << result.error.toStdString();
+            const auto jobs = cups.jobs(test::CupsScheduler::letterQueue());
+            ASSERT_EQ(jobs.size(), 1) << cups.log().toStdString();
+            pdf = jobs.first().file;
+        }
+        ASSERT_TRUE(QFileInfo::exists(pdf));
+        EXPECT_EQ(test::pdfPageSize(pdf), QLatin1String(sheet.pageSize));
+
+        for (const char *code : {"2000077", "2000123", "2000456"}) {
+            SCOPED_TRACE(code);
+            const QVector<test::PrintedSymbol> symbols = test::printedSymbols(pdf, withCheckDigit(QLatin1String(code)));
+            ASSERT_EQ(symbols.size(), 1);
+            EXPECT_GE(symbols.first().moduleMm, kReadableModuleMm);
+        }
+        const QString png = tempPath(QStringLiteral("barre"));
+        test::runProgram(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("600"), QStringLiteral("-png"),
+                                                      QStringLiteral("-singlefile"), pdf, png});
+        const QString scanned =
+            test::runProgram(QStringLiteral("zbarimg"), {QStringLiteral("--quiet"), png + QStringLiteral(".png")});
+        for (const char *code : {"2000077", "2000123", "2000456"})
+            EXPECT_TRUE(scanned.contains(QStringLiteral("EAN-8:") + withCheckDigit(QLatin1String(code))))
+                << code << " in " << scanned.toStdString();
+        EXPECT_EQ(scanned.count(QStringLiteral("EAN-8:")), 3) << scanned.toStdString();
+    }
+    platform::resetPrinters();
 }
 
 } // namespace
