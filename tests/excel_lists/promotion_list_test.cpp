@@ -401,6 +401,14 @@ TEST_F(PromotionListTest, WholeSheetPrintsBandsHeadingsAndArticleLines)
     };
     EXPECT_EQ(firstBoxAt(0), 1);  // the first line starts at the printer's Y 0
     EXPECT_EQ(firstBoxAt(20), 1); // the first band
+    // The ten-column heading's last box is the bars' box of the article lines under it.
+    const auto barsBoxes = std::count_if(boxes.begin(), boxes.end(), [](const BoxSeen &b) { return b.x1 == 480; });
+    EXPECT_EQ(barsBoxes, 5 + 1); // five article lines and the ten-column heading
+    for (const BoxSeen &b : boxes) {
+        if (b.x1 == 480) {
+            EXPECT_EQ(b.x2, kBoxEdges[10]) << b.y1;
+        }
+    }
     EXPECT_EQ(rec.texts().first().font.name, "zema_light");
     // What the list leaves behind for the next print.
     EXPECT_EQ(mod().posstp.stpx, 5);
