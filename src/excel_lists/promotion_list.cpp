@@ -263,7 +263,8 @@ void articleLine(Printer &p, Posstp &c, const std::array<QString, 10> &contents)
             p.setFontName(kBarcodeFont);
             p.setFontSize(barcodeSize(p));
         }
-        // The bars start at the line's top: at 5 lower they would run into the next line.
+        // The bars start at the line's top: at 5 lower they would run into the next line. At their own size the
+        // digits under them still reach a little past the line's bottom rule.
         p.setPosition(x, barcode ? c.stpy : c.stpy + 5);
         p.printInline(contents[i]);
     }
