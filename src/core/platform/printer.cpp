@@ -152,8 +152,9 @@ void Printer::print(const QString &text, bool lineEnd)
         m_x = x;
     }
 
-    if (!text.isEmpty()) {
-        // The device gets the text where it lands on the sheet, in a font scaled with the page.
+    if (!text.isEmpty() && ensurePage()) {
+        // The device gets the text where it lands on the sheet, in a font scaled with the page (a print queue's
+        // printable area is read again when its document begins, so the page is begun before the text is placed).
         const double sheet = pageScale();
         PrinterTextRun run;
         run.text = text;
@@ -168,8 +169,7 @@ void Printer::print(const QString &text, bool lineEnd)
         run.lineEnd = lineEnd;
         run.page = m_page;
         cutAtRightEdge(run);
-        if (ensurePage())
-            drawText(run);
+        drawText(run);
     }
 
     if (lineEnd) {
