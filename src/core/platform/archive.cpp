@@ -11,6 +11,7 @@
 #include <archive_entry.h>
 
 #include <cerrno>
+#include <climits>
 #include <fcntl.h>
 #include <limits>
 #include <memory>
@@ -41,6 +42,36 @@ qint64 blocksTaken(qint64 bytes, qint64 block)
 {
     const qint64 blocks = std::max<qint64>(bytes / block + (bytes % block != 0 ? 1 : 0), 1);
     return blocks > kMost / block ? kMost : blocks * block;
+}
+
+// A file is written first beside its place under a hidden name: a dot before its name and ".XXXXXX" after.
+constexpr qsizetype kStagedNameExtra = 8;
+
+// True when the disk can make `parts` below a root of `rootBytes` bytes (the last part a file when isFile,
+// counted under its hidden name): no part beyond NAME_MAX bytes, the path within PATH_MAX with its closing
+// zero. It stops at the limit, so a name of any depth costs at most a path's length.
+bool fitsPathLimits(qsizetype rootBytes, const QStringList &parts, bool isFile)
+{
+    qsizetype bytes = rootBytes;
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        const qsizetype name = QFile::encodeName(parts.at(i)).size() + (isFile && i == parts.size() - 1 ? kStagedNameExtra : 0);
+        bytes += 1 + name;
+        if (name > NAME_MAX || bytes >= PATH_MAX)
+            return false;
+    }
+    return true;
+}
+
+// A stored name short enough for a message: its start and end when long.
+QString shortened(const QString &stored)
+{
+    constexpr qsizetype kHead = 60;
+    constexpr qsizetype kTail = 40;
+    if (stored.size() <= kHead + kTail + 1)
+        return stored;
+    const qsizetype head = stored.at(kHead - 1).isHighSurrogate() ? kHead - 1 : kHead;
+    const qsizetype tail = stored.at(stored.size() - kTail).isLowSurrogate() ? kTail - 1 : kTail;
+    return stored.left(head) + QChar(0x2026) + stored.right(tail);
 }
 
 // A file as the user knows it: its Windows path when it lies in the drives, else the host path.
@@ -247,7 +278,8 @@ private:
 // Reads every header once before anything is written: a member that could leave the target refuses the
 // whole archive, and the room the members declare must fit the disk's free space with the margin: each file
 // its size in whole blocks, at least one, and each folder to make one block. Where the disk counts its files,
-// the files and folders to make must also leave kFreeFilesMargin of them free.
+// the files and folders to make must also leave kFreeFilesMargin of them free. A member whose path the disk
+// cannot make (beyond PATH_MAX or NAME_MAX) refuses it as well.
 bool Extraction::check()
 {
     QString error;
@@ -262,6 +294,13 @@ bool Extraction::check()
     const auto countFolders = [&](const QStringList &parts, qsizetype depth) {
         for (qsizetype i = 1; i <= depth; ++i)
             folders.insert(parts.mid(0, i).join(QLatin1Char('/')).toCaseFolded());
+    };
+    // A path the disk cannot make is refused before its folders are counted, which takes the square of its depth.
+    const qsizetype rootBytes = QFile::encodeName(m_root).size();
+    const auto tooLong = [&](const QString &stored) {
+        return QStringLiteral("Impossibile estrarre %1: il nome dell'elemento %2 è troppo lungo per il disco. Nessun "
+                              "file è stato estratto.")
+            .arg(shown(m_archive), shortened(stored));
     };
     struct archive_entry *entry = nullptr;
     for (;;) {
@@ -278,9 +317,14 @@ bool Extraction::check()
             m_result.refused << stored;
             fail(QStringLiteral("Elemento dell'archivio rifiutato: %1").arg(stored));
         } else if (kind == Kind::Folder) {
-            if (!m_options.flatten && m_options.members.isEmpty())
+            if (!m_options.flatten && m_options.members.isEmpty()) {
+                if (!fitsPathLimits(rootBytes, parts, false))
+                    return fail(tooLong(stored));
                 countFolders(parts, parts.size());
+            }
         } else if (matchesAny(parts.join(QLatin1Char('/')), m_options.members)) {
+            if (!fitsPathLimits(rootBytes, m_options.flatten ? parts.mid(parts.size() - 1) : parts, true))
+                return fail(tooLong(stored));
             const qint64 size = archive_entry_size_is_set(entry) ? std::max<la_int64_t>(archive_entry_size(entry), 0) : 0;
             declared = addSaturated(declared, blocksTaken(size, m_block));
             ++files;

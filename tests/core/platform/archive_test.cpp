@@ -6,6 +6,7 @@
 #include "support/zip_writer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -224,6 +225,62 @@ TEST_F(ArchiveTest, MembersThatCouldLeaveTheTargetAreRefused)
             EXPECT_TRUE(filesBelow(tempPath(QStringLiteral("work"))).isEmpty());
             EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/assoluto.txt")));
         }
+    }
+}
+
+TEST_F(ArchiveTest, NamesTooLongForTheDiskRefuseTheArchiveAtOnce)
+{
+    // 10,000 folders deep: 20 KB of path, five times what Linux makes (PATH_MAX), in a zip of a few KB.
+    QString deep;
+    for (int i = 0; i < 10000; ++i)
+        deep += QStringLiteral("a/");
+    struct Case {
+        const char *what;
+        ZipEntry entry;
+        bool flatten;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a file deeper than a path may be", {ZipEntry::File, deep + QStringLiteral("f.txt"), "x", {}}, false, true},
+        {"a folder deeper than a path may be", {ZipEntry::Folder, deep, {}, {}}, false, true},
+        {"a name longer than a name may be", {ZipEntry::File, QString(252, u'n') + QStringLiteral(".txt"), "x", {}}, false, true},
+        {"a name of accented letters, longer in bytes than in letters",
+         {ZipEntry::File, QString(130, u'\u00e8'), "x", {}}, false, true},
+        // Written first under a hidden name, a dot before it and ".XXXXXX" after: 258 bytes.
+        {"a name the disk cannot stage under its hidden name", {ZipEntry::File, QString(250, u'n'), "x", {}}, false, true},
+        {"the deep file flattened into the target", {ZipEntry::File, deep + QStringLiteral("f.txt"), "x", {}}, true, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(tempPath(QStringLiteral("work"))).removeRecursively();
+        QDir().mkpath(m_target);
+        QFile old(m_target + QStringLiteral("/vecchio.txt"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("vecchio");
+        old.close();
+        const QString zip = tempPath(QStringLiteral("profondo.zip"));
+        writeZip(zip, {{ZipEntry::File, QStringLiteral("buono.txt"), "buono", {}}, c.entry});
+        ExtractOptions options;
+        options.flatten = c.flatten;
+        QElapsedTimer timer;
+        timer.start();
+        const ExtractResult r = extractArchive(zip, m_target, options);
+        EXPECT_LT(timer.elapsed(), 2000);
+        if (!c.refused) {
+            EXPECT_TRUE(r.ok) << r.error.toStdString();
+            EXPECT_EQ(filesBelow(m_target), (QStringList{QStringLiteral("buono.txt"), QStringLiteral("f.txt"), QStringLiteral("vecchio.txt")}));
+            continue;
+        }
+        EXPECT_FALSE(r.ok);
+        // The member's name, shortened, and the archive's.
+        EXPECT_TRUE(r.error.startsWith(QStringLiteral("Impossibile estrarre %1: il nome dell'elemento ").arg(zip)))
+            << r.error.toStdString();
+        EXPECT_TRUE(r.error.endsWith(QStringLiteral(" è troppo lungo per il disco. Nessun file è stato estratto.")))
+            << r.error.toStdString();
+        EXPECT_LT(r.error.size(), 400);
+        EXPECT_TRUE(r.extracted.isEmpty());
+        EXPECT_TRUE(r.refused.isEmpty());
+        EXPECT_EQ(filesBelow(tempPath(QStringLiteral("work"))), QStringList{QStringLiteral("target/vecchio.txt")});
     }
 }
 
