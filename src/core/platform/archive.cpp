@@ -279,7 +279,8 @@ private:
 // whole archive, and the room the members declare must fit the disk's free space with the margin: each file
 // its size in whole blocks, at least one, and each folder to make one block. Where the disk counts its files,
 // the files and folders to make must also leave kFreeFilesMargin of them free. A member whose path the disk
-// cannot make (beyond PATH_MAX or NAME_MAX) refuses it as well.
+// cannot make (beyond PATH_MAX or NAME_MAX) refuses it as well, and so does a name that is both a file and a
+// folder of the archive, letter case ignored.
 bool Extraction::check()
 {
     QString error;
@@ -290,10 +291,24 @@ bool Extraction::check()
     m_block = std::max<qint64>(space.blockSize, 1);
     qint64 declared = 0;
     qint64 files = 0;
-    QSet<QString> folders; // below the target, letter case ignored
+    QSet<QString> folders;   // below the target, letter case ignored
+    QSet<QString> fileNames; // the same, of the files made with their folders
+    // One name cannot be both a file and a folder: the file's rename at the end would fail over the folder.
+    const auto bothText = [&](const QString &path) {
+        return QStringLiteral("Impossibile estrarre %1: nell'archivio %2 è sia un file sia una cartella. Nessun file "
+                              "è stato estratto.")
+            .arg(shown(m_archive), path);
+    };
+    // False when one of the folders is a file of the archive.
     const auto countFolders = [&](const QStringList &parts, qsizetype depth) {
-        for (qsizetype i = 1; i <= depth; ++i)
-            folders.insert(parts.mid(0, i).join(QLatin1Char('/')).toCaseFolded());
+        for (qsizetype i = 1; i <= depth; ++i) {
+            const QString path = parts.mid(0, i).join(QLatin1Char('/'));
+            const QString key = path.toCaseFolded();
+            if (fileNames.contains(key))
+                return fail(bothText(path));
+            folders.insert(key);
+        }
+        return true;
     };
     // A path the disk cannot make is refused before its folders are counted, which takes the square of its depth.
     const qsizetype rootBytes = QFile::encodeName(m_root).size();
@@ -320,7 +335,8 @@ bool Extraction::check()
             if (!m_options.flatten && m_options.members.isEmpty()) {
                 if (!fitsPathLimits(rootBytes, parts, false))
                     return fail(tooLong(stored));
-                countFolders(parts, parts.size());
+                if (!countFolders(parts, parts.size()))
+                    return false;
             }
         } else if (matchesAny(parts.join(QLatin1Char('/')), m_options.members)) {
             if (!fitsPathLimits(rootBytes, m_options.flatten ? parts.mid(parts.size() - 1) : parts, true))
@@ -328,8 +344,14 @@ bool Extraction::check()
             const qint64 size = archive_entry_size_is_set(entry) ? std::max<la_int64_t>(archive_entry_size(entry), 0) : 0;
             declared = addSaturated(declared, blocksTaken(size, m_block));
             ++files;
-            if (!m_options.flatten)
-                countFolders(parts, parts.size() - 1);
+            if (!m_options.flatten) {
+                if (!countFolders(parts, parts.size() - 1))
+                    return false;
+                const QString path = parts.join(QLatin1Char('/'));
+                if (folders.contains(path.toCaseFolded()))
+                    return fail(bothText(path));
+                fileNames.insert(path.toCaseFolded());
+            }
         }
         archive_read_data_skip(reader.get());
     }
@@ -382,7 +404,8 @@ bool Extraction::makeFolders(QStringList &parts)
         part = names.entryName(part);
         path += QLatin1Char('/') + part;
         const QFileInfo info(path);
-        if (info.isSymLink())
+        // A file of this archive waits there under its hidden name.
+        if (info.isSymLink() || m_destinations.contains(path))
             return false;
         if (!info.exists()) {
             if (::mkdir(QFile::encodeName(path).constData(), 0700) != 0)

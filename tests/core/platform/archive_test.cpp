@@ -284,6 +284,64 @@ TEST_F(ArchiveTest, NamesTooLongForTheDiskRefuseTheArchiveAtOnce)
     }
 }
 
+TEST_F(ArchiveTest, AFileAndAFolderOfTheSameNameRefuseTheArchiveBeforeAnythingIsWritten)
+{
+    struct Case {
+        const char *what;
+        QList<ZipEntry> entries;
+        QString clash; // as the later member spells it; empty: extracted
+        bool flatten = false;
+    };
+    const Case cases[] = {
+        {"a file, then a folder of its name",
+         {{ZipEntry::File, QStringLiteral("a.txt"), "file", {}}, {ZipEntry::File, QStringLiteral("a.txt/b.txt"), "b", {}}},
+         QStringLiteral("a.txt")},
+        {"a file, then a folder of its name in other letters",
+         {{ZipEntry::File, QStringLiteral("a.txt"), "file", {}}, {ZipEntry::File, QStringLiteral("A.TXT/b.txt"), "b", {}}},
+         QStringLiteral("A.TXT")},
+        {"a file in a folder, then a folder of its name deeper down",
+         {{ZipEntry::File, QStringLiteral("dati/a.txt"), "file", {}},
+          {ZipEntry::File, QStringLiteral("Dati/A.txt/sotto/b.txt"), "b", {}}},
+         QStringLiteral("Dati/A.txt")},
+        {"a file, then a stored folder of its name",
+         {{ZipEntry::File, QStringLiteral("a.txt"), "file", {}}, {ZipEntry::Folder, QStringLiteral("A.TXT/"), {}, {}}},
+         QStringLiteral("A.TXT")},
+        {"a folder, then a file of its name",
+         {{ZipEntry::File, QStringLiteral("A.TXT/b.txt"), "b", {}}, {ZipEntry::File, QStringLiteral("a.txt"), "file", {}}},
+         QStringLiteral("a.txt")},
+        {"flattened, no folder is made",
+         {{ZipEntry::File, QStringLiteral("a.txt"), "file", {}}, {ZipEntry::File, QStringLiteral("A.TXT/b.txt"), "b", {}}},
+         QString(), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(tempPath(QStringLiteral("work"))).removeRecursively();
+        QDir().mkpath(m_target);
+        QFile old(m_target + QStringLiteral("/vecchio.txt"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("vecchio");
+        old.close();
+        const QString zip = tempPath(QStringLiteral("doppio.zip"));
+        writeZip(zip, c.entries);
+        ExtractOptions options;
+        options.flatten = c.flatten;
+        const ExtractResult r = extractArchive(zip, m_target, options);
+        if (c.clash.isEmpty()) {
+            EXPECT_TRUE(r.ok) << r.error.toStdString();
+            EXPECT_EQ(filesBelow(m_target), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("vecchio.txt")}));
+            continue;
+        }
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, QStringLiteral("Impossibile estrarre %1: nell'archivio %2 è sia un file sia una cartella. "
+                                          "Nessun file è stato estratto.")
+                               .arg(zip, c.clash));
+        EXPECT_TRUE(r.extracted.isEmpty());
+        EXPECT_EQ(filesBelow(tempPath(QStringLiteral("work"))), QStringList{QStringLiteral("target/vecchio.txt")});
+        EXPECT_EQ(QDir(m_target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList{QStringLiteral("vecchio.txt")});
+    }
+}
+
 TEST_F(ArchiveTest, AFolderOfTheTargetThatLinksElsewhereIsNotFollowed)
 {
     const QString outside = tempPath(QStringLiteral("altrove"));
