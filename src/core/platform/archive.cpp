@@ -280,7 +280,7 @@ private:
 // its size in whole blocks, at least one, and each folder to make one block. Where the disk counts its files,
 // the files and folders to make must also leave kFreeFilesMargin of them free. A member whose path the disk
 // cannot make (beyond PATH_MAX or NAME_MAX) refuses it as well, and so does a name that is both a file and a
-// folder of the archive, letter case ignored.
+// folder of the archive, letter case ignored. An archive with nothing to make needs neither room nor files.
 bool Extraction::check()
 {
     QString error;
@@ -363,7 +363,7 @@ bool Extraction::check()
     const QString what = QStringLiteral("estrarre ") + shown(m_archive);
     if (files > 0 && declared > m_room)
         return fail(noRoomText(what, declared, space.freeBytes) + QStringLiteral(" Nessun file è stato estratto."));
-    if (space.files > 0 && files > space.freeFiles - kFreeFilesMargin)
+    if (files > 0 && space.files > 0 && files > space.freeFiles - kFreeFilesMargin)
         return fail(QStringLiteral("Spazio insufficiente sul disco per %1: i file e le cartelle da creare sono %2, il "
                                    "disco ne può creare ancora %3 (ne restano almeno %4 per il programma). Nessun "
                                    "file è stato estratto.")

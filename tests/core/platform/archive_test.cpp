@@ -605,7 +605,8 @@ TEST_F(ArchiveTest, EachMemberTakesWholeBlocksOfTheDiskAndAFileOfItsOwn)
         const char *what;
         QString archive;
         DiskSpace disk;
-        QString error; // empty: extracted
+        QString error;       // empty: extracted
+        QStringList members = {}; // empty: every member
     };
     const Case cases[] = {
         {"the blocks do not fit beside the margin", smallZip, {kFreeSpaceMargin + 1 * MB, 4096, 0, 0},
@@ -629,16 +630,22 @@ TEST_F(ArchiveTest, EachMemberTakesWholeBlocksOfTheDiskAndAFileOfItsOwn)
                         "C:\\Brex\\piccoli\\m0075.txt è più grande di quanto l'archivio dichiara e non entra nello "
                         "spazio libero. Nessun file è stato estratto.")},
         {"the files written take the blocks left", longerZip, {kFreeSpaceMargin + 200 * 4096, 4096, 0, 0}, QString()},
+        // No member matches: nothing is made, so neither a full disk nor one out of files refuses it.
+        {"nothing to extract on a disk with neither blocks nor files to spare", smallZip, {0, 4096, 1000000, 500},
+         QString(), {QStringLiteral("*.mdb")}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         QDir(target).removeRecursively();
         writeHostFile(QStringLiteral("c/Brex/piccoli/m0000.txt"), "precedente");
         disk = c.disk;
-        const ExtractResult r = extractArchive(c.archive, target);
+        ExtractOptions options;
+        options.members = c.members;
+        const ExtractResult r = extractArchive(c.archive, target, options);
         EXPECT_EQ(r.error, c.error);
-        if (!c.error.isEmpty()) {
-            EXPECT_FALSE(r.ok);
+        if (!c.error.isEmpty() || !c.members.isEmpty()) {
+            EXPECT_EQ(r.ok, c.error.isEmpty());
+            EXPECT_TRUE(r.extracted.isEmpty());
             EXPECT_EQ(filesBelow(target), QStringList{QStringLiteral("m0000.txt")});
             EXPECT_EQ(readHostFile(QStringLiteral("c/Brex/piccoli/m0000.txt")), QByteArray("precedente"));
             continue;
