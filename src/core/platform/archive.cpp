@@ -31,10 +31,16 @@ std::function<DiskSpace(const QString &)> &diskSpaceProbe()
 
 constexpr qint64 kMost = std::numeric_limits<qint64>::max();
 
-// Sums of sizes an archive declares stop at the largest figure instead of wrapping round to a small one.
+// Sums and multiples of sizes an archive declares stop at the largest figure instead of wrapping round to a
+// small one.
 qint64 addSaturated(qint64 a, qint64 b)
 {
     return a > kMost - b ? kMost : a + b;
+}
+
+qint64 timesSaturated(qint64 a, qint64 times)
+{
+    return times != 0 && a > kMost / times ? kMost : a * times;
 }
 
 // Room a file of `bytes` takes on a disk of blocks of `block` bytes: whole blocks, at least one.
@@ -357,7 +363,7 @@ bool Extraction::check()
     }
     if (!m_result.refused.isEmpty())
         return false;
-    declared = addSaturated(declared, blocksTaken(0, m_block) * folders.size());
+    declared = addSaturated(declared, timesSaturated(blocksTaken(0, m_block), folders.size()));
     files += folders.size();
     m_room = space.freeBytes - kFreeSpaceMargin;
     const QString what = QStringLiteral("estrarre ") + shown(m_archive);
