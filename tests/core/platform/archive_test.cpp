@@ -97,6 +97,22 @@ protected:
         QDir().mkpath(m_target);
     }
     QString fixture(const QString &name) const { return QStringLiteral(BREX_FIXTURES_DIR "/archive/") + name; }
+    // The work folder holding the target alone, and the target one file of its own.
+    void resetTargetHoldingOneFile()
+    {
+        QDir(tempPath(QStringLiteral("work"))).removeRecursively();
+        QDir().mkpath(m_target);
+        QFile old(m_target + QStringLiteral("/vecchio.txt"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("vecchio");
+    }
+    // Nothing but that file below the work folder: no other file, hidden one or folder.
+    bool targetHoldsTheOneFileAlone() const
+    {
+        return filesBelow(tempPath(QStringLiteral("work"))) == QStringList{QStringLiteral("target/vecchio.txt")}
+            && QDir(m_target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
+            == QStringList{QStringLiteral("vecchio.txt")};
+    }
 
     QString m_target;
 };
@@ -231,9 +247,7 @@ TEST_F(ArchiveTest, MembersThatCouldLeaveTheTargetAreRefused)
 TEST_F(ArchiveTest, NamesTooLongForTheDiskRefuseTheArchiveAtOnce)
 {
     // 10,000 folders deep: 20 KB of path, five times what Linux makes (PATH_MAX), in a zip of a few KB.
-    QString deep;
-    for (int i = 0; i < 10000; ++i)
-        deep += QStringLiteral("a/");
+    const QString deep = QStringLiteral("a/").repeated(10000);
     struct Case {
         const char *what;
         ZipEntry entry;
@@ -252,12 +266,7 @@ TEST_F(ArchiveTest, NamesTooLongForTheDiskRefuseTheArchiveAtOnce)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(tempPath(QStringLiteral("work"))).removeRecursively();
-        QDir().mkpath(m_target);
-        QFile old(m_target + QStringLiteral("/vecchio.txt"));
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("vecchio");
-        old.close();
+        resetTargetHoldingOneFile();
         const QString zip = tempPath(QStringLiteral("profondo.zip"));
         writeZip(zip, {{ZipEntry::File, QStringLiteral("buono.txt"), "buono", {}}, c.entry});
         ExtractOptions options;
@@ -280,7 +289,7 @@ TEST_F(ArchiveTest, NamesTooLongForTheDiskRefuseTheArchiveAtOnce)
         EXPECT_LT(r.error.size(), 400);
         EXPECT_TRUE(r.extracted.isEmpty());
         EXPECT_TRUE(r.refused.isEmpty());
-        EXPECT_EQ(filesBelow(tempPath(QStringLiteral("work"))), QStringList{QStringLiteral("target/vecchio.txt")});
+        EXPECT_TRUE(targetHoldsTheOneFileAlone()) << filesBelow(tempPath(QStringLiteral("work"))).join(u' ').toStdString();
     }
 }
 
@@ -315,12 +324,7 @@ TEST_F(ArchiveTest, AFileAndAFolderOfTheSameNameRefuseTheArchiveBeforeAnythingIs
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        QDir(tempPath(QStringLiteral("work"))).removeRecursively();
-        QDir().mkpath(m_target);
-        QFile old(m_target + QStringLiteral("/vecchio.txt"));
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("vecchio");
-        old.close();
+        resetTargetHoldingOneFile();
         const QString zip = tempPath(QStringLiteral("doppio.zip"));
         writeZip(zip, c.entries);
         ExtractOptions options;
@@ -336,9 +340,7 @@ TEST_F(ArchiveTest, AFileAndAFolderOfTheSameNameRefuseTheArchiveBeforeAnythingIs
                                           "Nessun file è stato estratto.")
                                .arg(zip, c.clash));
         EXPECT_TRUE(r.extracted.isEmpty());
-        EXPECT_EQ(filesBelow(tempPath(QStringLiteral("work"))), QStringList{QStringLiteral("target/vecchio.txt")});
-        EXPECT_EQ(QDir(m_target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
-                  QStringList{QStringLiteral("vecchio.txt")});
+        EXPECT_TRUE(targetHoldsTheOneFileAlone()) << filesBelow(tempPath(QStringLiteral("work"))).join(u' ').toStdString();
     }
 }
 
