@@ -262,8 +262,11 @@ QByteArray lineBytes(SettingsFile &file, const QString &text)
     QByteArray bytes;
     if (file.encode(text, &bytes))
         return bytes;
-    for (SettingsLine &l : file.lines)
-        l.bytes = file.decode(l.bytes).toUtf8();
+    for (SettingsLine &l : file.lines) {
+        // A byte-order mark stays the mark, not three Windows-1252 letters.
+        const qsizetype bom = l.bytes.startsWith("\xEF\xBB\xBF") && &l == &file.lines.front() ? 3 : 0;
+        l.bytes = l.bytes.first(bom) + file.decode(l.bytes.sliced(bom)).toUtf8();
+    }
     file.windows1252 = false;
     return text.toUtf8();
 }

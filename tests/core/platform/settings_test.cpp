@@ -325,6 +325,18 @@ TEST_F(Settings, AWriteLeavesThePersonsOtherLinesByteForByte)
     EXPECT_EQ(settingText(QStringLiteral("ftp_maker/host")), QStringLiteral("produttore.example"));
 }
 
+// A value Windows-1252 cannot hold, written into a file that has the byte-order mark before Windows-1252 text:
+// the file becomes UTF-8 behind the same mark, and its first group still reads.
+TEST_F(Settings, AFileWithTheMarkBeforeWindows1252TextBecomesUtf8BehindTheMark)
+{
+    writeFile("\xef\xbb\xbf[smtp]\ntls = required\n[negozio]\nlocalita = Citt\xe0\n");
+    ASSERT_TRUE(setSetting(QStringLiteral("negozio/insegna"), QString::fromUtf8("Bar \xc5\x81\xc3\xb3" "d\xc5\xba")));
+    EXPECT_EQ(fileBytes(), QByteArray("\xef\xbb\xbf[smtp]\ntls = required\n[negozio]\nlocalita = Citt\xc3\xa0\n"
+                                      "insegna=Bar \xc5\x81\xc3\xb3" "d\xc5\xba\n"));
+    EXPECT_EQ(settingText(QStringLiteral("smtp/tls")), QStringLiteral("required"));
+    EXPECT_EQ(settingText(QStringLiteral("negozio/localita")), QString::fromUtf8("Citt\xc3\xa0"));
+}
+
 // A file that is there but cannot be read is never replaced by one holding only the key written: every
 // password in it would be lost. The write fails and the file stays as it was. (As root every file can be read,
 // so the write is made by the "nobody" user then.)
