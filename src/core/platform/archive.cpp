@@ -297,26 +297,35 @@ bool Extraction::check()
     m_block = std::max<qint64>(space.blockSize, 1);
     qint64 declared = 0;
     qint64 files = 0;
-    QSet<QString> folders;   // below the target, letter case ignored
-    QSet<QString> fileNames; // the same, of the files made with their folders
+    // The folders below the target and the files made with their folders, letter case ignored, as a tree: each
+    // is its parent's number and its own folded name, so a path is counted in time and memory in proportion to
+    // its length, however deep it goes. The target is folder 0.
+    using Node = QPair<qsizetype, QString>;
+    QHash<Node, qsizetype> folders;
+    QSet<Node> fileNames;
     // One name cannot be both a file and a folder: the file's rename at the end would fail over the folder.
     const auto bothText = [&](const QString &path) {
         return QStringLiteral("Impossibile estrarre %1: nell'archivio %2 è sia un file sia una cartella. Nessun file "
                               "è stato estratto.")
             .arg(shown(m_archive), path);
     };
-    // False when one of the folders is a file of the archive.
-    const auto countFolders = [&](const QStringList &parts, qsizetype depth) {
-        for (qsizetype i = 1; i <= depth; ++i) {
-            const QString path = parts.mid(0, i).join(QLatin1Char('/'));
-            const QString key = path.toCaseFolded();
-            if (fileNames.contains(key))
-                return fail(bothText(path));
-            folders.insert(key);
+    // The number of the folder of the first `depth` parts; -1 when one of the folders is a file of the archive.
+    const auto countFolders = [&](const QStringList &parts, qsizetype depth) -> qsizetype {
+        qsizetype folder = 0;
+        for (qsizetype i = 0; i < depth; ++i) {
+            const Node key(folder, parts.at(i).toCaseFolded());
+            if (fileNames.contains(key)) {
+                fail(bothText(parts.mid(0, i + 1).join(QLatin1Char('/'))));
+                return -1;
+            }
+            auto it = folders.constFind(key);
+            if (it == folders.cend())
+                it = folders.insert(key, folders.size() + 1);
+            folder = *it;
         }
-        return true;
+        return folder;
     };
-    // A path the disk cannot make is refused before its folders are counted, which takes the square of its depth.
+    // A path the disk cannot make is refused before its folders are counted.
     const qsizetype rootBytes = QFile::encodeName(m_root).size();
     const auto tooLong = [&](const QString &stored) {
         return QStringLiteral("Impossibile estrarre %1: il nome dell'elemento %2 è troppo lungo per il disco. Nessun "
@@ -341,7 +350,7 @@ bool Extraction::check()
             if (!m_options.flatten && m_options.members.isEmpty()) {
                 if (!fitsPathLimits(rootBytes, parts, false))
                     return fail(tooLong(stored));
-                if (!countFolders(parts, parts.size()))
+                if (countFolders(parts, parts.size()) < 0)
                     return false;
             }
         } else if (matchesAny(parts.join(QLatin1Char('/')), m_options.members)) {
@@ -351,12 +360,13 @@ bool Extraction::check()
             declared = addSaturated(declared, blocksTaken(size, m_block));
             ++files;
             if (!m_options.flatten) {
-                if (!countFolders(parts, parts.size() - 1))
+                const qsizetype folder = countFolders(parts, parts.size() - 1);
+                if (folder < 0)
                     return false;
-                const QString path = parts.join(QLatin1Char('/'));
-                if (folders.contains(path.toCaseFolded()))
-                    return fail(bothText(path));
-                fileNames.insert(path.toCaseFolded());
+                const Node key(folder, parts.last().toCaseFolded());
+                if (folders.contains(key))
+                    return fail(bothText(parts.join(QLatin1Char('/'))));
+                fileNames.insert(key);
             }
         }
         archive_read_data_skip(reader.get());

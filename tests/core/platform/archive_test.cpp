@@ -293,6 +293,32 @@ TEST_F(ArchiveTest, NamesTooLongForTheDiskRefuseTheArchiveAtOnce)
     }
 }
 
+// Members as deep as a path may be, each under a folder of its own: their folders are counted before anything is
+// written in time and memory in proportion to their names' length, not to the square of their depth, so an archive
+// the disk cannot hold is refused at once.
+TEST_F(ArchiveTest, DeepMembersAreCountedInProportionToTheirLength)
+{
+    QList<ZipEntry> entries;
+    for (int i = 0; i < 60; ++i)
+        entries.append({ZipEntry::File,
+                        QStringLiteral("b%1/").arg(i, 4, 10, QLatin1Char('0')) + QStringLiteral("a/").repeated(1900)
+                            + QStringLiteral("f.txt"),
+                        "x",
+                        {}});
+    resetTargetHoldingOneFile();
+    const QString zip = tempPath(QStringLiteral("profondi.zip"));
+    writeZip(zip, entries);
+    setDiskSpaceForTests([](const QString &) { return DiskSpace{kFreeSpaceMargin + 1024 * 1024, 4096, 0, 0}; });
+    QElapsedTimer timer;
+    timer.start();
+    const ExtractResult r = extractArchive(zip, m_target, ExtractOptions());
+    EXPECT_LT(timer.elapsed(), 2000);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.error.startsWith(QStringLiteral("Spazio insufficiente sul disco per estrarre %1: ").arg(zip)))
+        << r.error.toStdString();
+    EXPECT_TRUE(targetHoldsTheOneFileAlone());
+}
+
 TEST_F(ArchiveTest, AFileAndAFolderOfTheSameNameRefuseTheArchiveBeforeAnythingIsWritten)
 {
     struct Case {
