@@ -173,16 +173,22 @@ QStringList detail::busyFiles(const QList<Database::Private::File> &files, bool 
     return busy;
 }
 
+QStringList detail::windowsPaths(const QList<Database::Private::File> &files)
+{
+    QStringList paths;
+    for (const Database::Private::File &f : files)
+        paths << f.windowsPath;
+    return paths;
+}
+
 QString detail::busyText(const QList<Database::Private::File> &files, const QStringList &busy)
 {
     if (busy.size() == 1)
         return QStringLiteral("il database %1 è occupato da un altro programma").arg(busy.first());
     if (busy.size() > 1)
         return QStringLiteral("i database (%1) sono occupati da altri programmi").arg(busy.join(QStringLiteral(", ")));
-    QStringList all;
-    for (const Database::Private::File &f : files)
-        all << f.windowsPath;
-    return QStringLiteral("uno dei database (%1) è occupato da un altro programma").arg(all.join(QStringLiteral(", ")));
+    return QStringLiteral("uno dei database (%1) è occupato da un altro programma")
+        .arg(windowsPaths(files).join(QStringLiteral(", ")));
 }
 
 // ---- Statement ----
@@ -297,7 +303,7 @@ void Database::Private::beginRun()
     const QList<File> files = committedFiles();
     inRun = true;
     busyLeftMs = busyTimeoutMs();
-    if (sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK)
+    if (sqlite3_exec(db, sql.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK)
         return;
     inRun = false;
     // SQLite does not say which of the files it could not lock: another program's lock on each file, tried

@@ -88,6 +88,8 @@ namespace detail {
 // starting (another writer), or with `commit` the exclusive lock of a commit (a reader keeps it too). Call it
 // with the connection holding no lock on them. Empty when none is held any longer.
 QStringList busyFiles(const QList<Database::Private::File> &files, bool commit);
+// The files' Windows paths, in their order.
+QStringList windowsPaths(const QList<Database::Private::File> &files);
 // Says which of the files are held: "il database X è occupato da un altro programma", both named where
 // none is held any longer (lower case: it follows other words).
 QString busyText(const QList<Database::Private::File> &files, const QStringList &busy);

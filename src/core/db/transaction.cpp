@@ -57,15 +57,16 @@ void Transaction::commit()
         QString why = QString::fromUtf8(sqlite3_errmsg(d->db));
         rollback();
         if (files.size() > 1) {
-            // Rolled back, the connection holds no lock: the files another program still holds are found.
-            if ((rc & 0xff) == SQLITE_BUSY)
-                why = detail::busyText(files, detail::busyFiles(files, true)) + QStringLiteral(": ") + why;
-            QStringList names;
-            for (const Database::Private::File &f : files)
-                names << f.windowsPath;
+            // Rolled back, the connection holds no lock: the files another program still holds are found (the
+            // message names every file already, so none found adds nothing).
+            if ((rc & 0xff) == SQLITE_BUSY) {
+                const QStringList busy = detail::busyFiles(files, true);
+                if (!busy.isEmpty())
+                    why = detail::busyText(files, busy) + QStringLiteral(": ") + why;
+            }
             throw DbError(QStringLiteral("Impossibile confermare le modifiche, annullate in %1 i database (%2): %3")
                               .arg(files.size() == 2 ? QStringLiteral("entrambi") : QStringLiteral("tutti"),
-                                   names.join(QStringLiteral(", ")), why));
+                                   detail::windowsPaths(files).join(QStringLiteral(", ")), why));
         }
         throw DbError(QStringLiteral("Impossibile confermare le modifiche, annullate: %1").arg(why), d->windowsPath);
     }
