@@ -77,7 +77,7 @@ void writeZipDeclaring(const QString &hostPath, const QList<DeclaredMember> &mem
         // qCompress gives a 4-byte length, then a zlib stream: its 2-byte header and 4-byte check surround the
         // raw deflate data a zip member holds.
         const QByteArray zlib = qCompress(member.data, 9);
-        const QByteArray deflated = zlib.mid(6, zlib.size() - 10);
+        const QByteArray packed = member.stored ? member.data : zlib.mid(6, zlib.size() - 10);
         const QByteArray fileName = member.name.toUtf8();
         const bool zip64 = member.declaredSize >= 0xffffffffLL;
         // Both sizes in the zip64 field when the declared one does not fit 32 bits, as a local header wants.
@@ -86,27 +86,27 @@ void writeZipDeclaring(const QString &hostPath, const QList<DeclaredMember> &mem
             put16(extra, 0x0001);
             put16(extra, 16);
             put64(extra, quint64(member.declaredSize));
-            put64(extra, quint64(deflated.size()));
+            put64(extra, quint64(packed.size()));
         }
-        auto common = [&](QByteArray &out) {
-            put16(out, zip64 ? 45 : 20); // version needed
-            put16(out, 0);                // flags
-            put16(out, 8);                // deflate
-            put16(out, 0);                // time
-            put16(out, 0x21);             // 1 January 1980
+        auto common = [&](QByteArray &out, qint64 declared) {
+            put16(out, zip64 ? 45 : 20);      // version needed
+            put16(out, 0);                     // flags
+            put16(out, member.stored ? 0 : 8); // stored or deflated
+            put16(out, 0);                     // time
+            put16(out, 0x21);                  // 1 January 1980
             put32(out, crc32Of(member.data));
-            put32(out, zip64 ? 0xffffffffu : quint32(deflated.size()));
-            put32(out, zip64 ? 0xffffffffu : quint32(member.declaredSize));
+            put32(out, zip64 ? 0xffffffffu : quint32(packed.size()));
+            put32(out, zip64 ? 0xffffffffu : quint32(declared));
             put16(out, quint16(fileName.size()));
             put16(out, quint16(extra.size()));
         };
         const quint32 offset = quint32(zip.size());
         put32(zip, 0x04034b50);
-        common(zip);
-        zip += fileName + extra + deflated;
+        common(zip, member.declaredSize);
+        zip += fileName + extra + packed;
         put32(directory, 0x02014b50);
         put16(directory, zip64 ? 45 : 20); // made by
-        common(directory);
+        common(directory, member.centralSize >= 0 ? member.centralSize : member.declaredSize);
         put16(directory, 0); // comment
         put16(directory, 0); // disk
         put16(directory, 0); // internal attributes

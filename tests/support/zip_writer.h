@@ -18,7 +18,9 @@ void writeZipDeclaring(const QString &hostPath, const QString &name, const QByte
 struct DeclaredMember {
     QString name;
     QByteArray data;
-    qint64 declaredSize; // what the headers say the member holds
+    qint64 declaredSize;     // what the headers say the member holds
+    bool stored = false;     // the data as they are instead of deflated
+    qint64 centralSize = -1; // what the central directory alone says it holds (below 4 GB); -1: declaredSize
 };
 // The same with many members; a size of 4 GB or more is declared in zip64 fields, so a member may declare
 // sizes no disk holds.

@@ -87,6 +87,20 @@ QString shown(const QString &hostPathText)
     return windows.isEmpty() ? hostPathText : windows;
 }
 
+// A member whose data the archive library warns about while reading them: they fail the checksum or the sizes
+// the archive records for them ("ZIP bad CRC: …", "ZIP uncompressed data is wrong size …"), so the archive
+// is damaged.
+QString damagedText(const QString &archivePath, const QString &stored, const QString &library)
+{
+    QString cause;
+    if (library.contains(QLatin1String("CRC")))
+        cause = QStringLiteral(" (il codice di controllo non corrisponde)");
+    else if (library.contains(QLatin1String("wrong size")))
+        cause = QStringLiteral(" (la dimensione non corrisponde a quella registrata nell'archivio)");
+    return QStringLiteral("Impossibile estrarre %1: il file %2 è danneggiato%3. Nessun file è stato estratto.")
+        .arg(shown(archivePath), shortened(stored), cause);
+}
+
 struct ReaderDeleter {
     void operator()(struct archive *a) const { archive_read_free(a); }
 };
@@ -537,6 +551,13 @@ bool Extraction::writeMember(struct archive *reader, struct archive_entry *entry
         const qint64 more = addSaturated(gap, static_cast<qint64>(size));
         if (!take(taken, addSaturated(written, more))) {
             good = tooBig();
+            break;
+        }
+        // A warning here is no header's: the data read fail their checksum or recorded sizes. The block that
+        // comes with it (counted against the room like any other) is not written, and the whole archive is
+        // refused.
+        if (r == ARCHIVE_WARN) {
+            good = fail(damagedText(m_archive, stored, QString::fromLocal8Bit(archive_error_string(reader))));
             break;
         }
         if (gap > 0) {

@@ -16,6 +16,10 @@
 // against the same room, since a member can hold more than it declares. Where the disk counts its files,
 // the files and folders to make must fit the files it may still hold, leaving a margin as well.
 //
+// A member whose data the archive library finds failing their checksum or recorded sizes (a warning while
+// they are read) is damage: the whole archive is refused. Warnings about the headers alone, whose data then
+// check out, do not refuse it.
+//
 // Names are matched in letter case as on Windows, against the files already there and the members
 // extracted before: two members whose names differ only in letter case make one file, under the first
 // one's name.

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -112,6 +113,14 @@ protected:
         return filesBelow(tempPath(QStringLiteral("work"))) == QStringList{QStringLiteral("target/vecchio.txt")}
             && QDir(m_target).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System)
             == QStringList{QStringLiteral("vecchio.txt")};
+    }
+    // The archive refused with this message: nothing extracted, the target as it was.
+    void expectRefused(const ExtractResult &r, const QString &error) const
+    {
+        EXPECT_FALSE(r.ok);
+        EXPECT_EQ(r.error, error);
+        EXPECT_TRUE(r.extracted.isEmpty());
+        EXPECT_TRUE(targetHoldsTheOneFileAlone()) << filesBelow(tempPath(QStringLiteral("work"))).join(u' ').toStdString();
     }
 
     QString m_target;
@@ -361,12 +370,9 @@ TEST_F(ArchiveTest, AFileAndAFolderOfTheSameNameRefuseTheArchiveBeforeAnythingIs
             EXPECT_EQ(filesBelow(m_target), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("vecchio.txt")}));
             continue;
         }
-        EXPECT_FALSE(r.ok);
-        EXPECT_EQ(r.error, QStringLiteral("Impossibile estrarre %1: nell'archivio %2 è sia un file sia una cartella. "
-                                          "Nessun file è stato estratto.")
-                               .arg(zip, c.clash));
-        EXPECT_TRUE(r.extracted.isEmpty());
-        EXPECT_TRUE(targetHoldsTheOneFileAlone()) << filesBelow(tempPath(QStringLiteral("work"))).join(u' ').toStdString();
+        expectRefused(r, QStringLiteral("Impossibile estrarre %1: nell'archivio %2 è sia un file sia una cartella. "
+                                        "Nessun file è stato estratto.")
+                             .arg(zip, c.clash));
     }
 }
 
@@ -465,6 +471,67 @@ TEST_F(ArchiveTest, ADamagedOrMissingArchiveIsReportedAndLeavesNoHalfFile)
     EXPECT_TRUE(r.error.startsWith(QStringLiteral("Cartella di destinazione inesistente")));
 }
 
+TEST_F(ArchiveTest, AMemberWhoseDataFailTheirChecksumOrRecordedSizesRefusesTheArchive)
+{
+    // A price list of 400 lines, after a small member that is whole: nothing is extracted of a damaged archive.
+    QByteArray listino;
+    for (int i = 0; i < 400; ++i)
+        listino += QStringLiteral("%1;ARTICOLO DI PROVA %2;%3,%4\r\n")
+                       .arg(i, 5, 10, QLatin1Char('0'))
+                       .arg(i * 7)
+                       .arg(i % 50)
+                       .arg(i % 100, 2, 10, QLatin1Char('0'))
+                       .toLatin1();
+    const qint64 size = listino.size();
+    const QString name = QStringLiteral("listino.txt");
+    const QString checksum = QStringLiteral("il codice di controllo non corrisponde");
+    const QString sizes = QStringLiteral("la dimensione non corrisponde a quella registrata nell'archivio");
+    struct Case {
+        const char *what;
+        test::DeclaredMember member;
+        bool changed; // bit 4 of the middle byte of the member's data changed
+        QString cause; // empty: extracted
+    };
+    const Case cases[] = {
+        {"stored, whole", {name, listino, size, true}, false, QString()},
+        {"stored, a byte of its data changed", {name, listino, size, true}, true, checksum},
+        {"deflated, whole", {name, listino, size}, false, QString()},
+        // The stream still inflates to as many bytes, some of them others.
+        {"deflated, a bit of its data changed", {name, listino, size}, true, checksum},
+        {"deflated, its headers saying 5,000 of its bytes", {name, listino, 5000}, false, sizes},
+        {"stored, its headers saying 5,000 of its bytes", {name, listino, 5000, true}, false, sizes},
+        // libarchive warns of the header, and goes by the local one, which the data bear out.
+        {"the central directory alone saying 5,000 bytes", {name, listino, size, false, 5000}, false, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        resetTargetHoldingOneFile();
+        const QString zip = tempPath(QStringLiteral("acq_0009.zip"));
+        test::writeZipDeclaring(zip, {{QStringLiteral("acq_var.txt"), "MDA riga\r\n", 10}, c.member});
+        if (c.changed) {
+            QByteArray bytes = bytesOf(zip);
+            // The member's local header: 30 bytes, the packed size at 18, then the name and the data.
+            const qsizetype header = bytes.indexOf(name.toLatin1()) - 30;
+            ASSERT_GT(header, 0);
+            const qsizetype packed = qFromLittleEndian<quint32>(bytes.constData() + header + 18);
+            bytes[header + 30 + name.size() + packed / 2] ^= 0x10;
+            QFile f(zip);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        const ExtractResult r = extractArchive(zip, m_target);
+        if (c.cause.isEmpty()) {
+            EXPECT_TRUE(r.ok) << r.error.toStdString();
+            EXPECT_EQ(filesBelow(m_target), (QStringList{QStringLiteral("acq_var.txt"), name, QStringLiteral("vecchio.txt")}));
+            EXPECT_EQ(bytesOf(m_target + u'/' + name), listino);
+            continue;
+        }
+        expectRefused(r, QStringLiteral("Impossibile estrarre %1: il file listino.txt è danneggiato (%2). Nessun file è "
+                                        "stato estratto.")
+                             .arg(zip, c.cause));
+    }
+}
+
 TEST_F(ArchiveTest, AFailureWhileWritingLeavesTheTargetAsItWas)
 {
     // The third member meets a folder of its name: the first two were written already.
@@ -539,7 +606,10 @@ TEST_F(ArchiveTest, MembersThatWouldNotFitTheFreeSpaceAreRefusedBeforeTheDiskFil
          QStringLiteral("Spazio insufficiente sul disco per estrarre C:\\Brex\\acq_0010.zip: il file "
                         "C:\\Brex\\L0009.txt è più grande di quanto l'archivio dichiara e non entra nello spazio "
                         "libero. Nessun file è stato estratto.")},
-        {"a member holding more than it declares that still fits", liar, 21 * MB, QString()},
+        // libarchive finds its data of another size than recorded once it has read them all.
+        {"a member holding more than it declares that fits is damaged", liar, 21 * MB,
+         QStringLiteral("Impossibile estrarre C:\\Brex\\acq_0010.zip: il file L0009.txt è danneggiato (la dimensione "
+                        "non corrisponde a quella registrata nell'archivio). Nessun file è stato estratto.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -558,7 +628,7 @@ TEST_F(ArchiveTest, MembersThatWouldNotFitTheFreeSpaceAreRefusedBeforeTheDiskFil
             continue;
         }
         EXPECT_TRUE(r.ok);
-        EXPECT_EQ(QFileInfo(target + QStringLiteral("/L0009.txt")).size(), c.archive == honest ? 2 * MB : 4 * MB);
+        EXPECT_EQ(QFileInfo(target + QStringLiteral("/L0009.txt")).size(), 2 * MB);
     }
 }
 
@@ -620,10 +690,12 @@ TEST_F(ArchiveTest, EachMemberTakesWholeBlocksOfTheDiskAndAFileOfItsOwn)
         small << qMakePair(QStringLiteral("m%1.txt").arg(i, 4, 10, QLatin1Char('0')), QByteArray("0123456789"));
     const QString smallZip = hostPath(QStringLiteral("c/Brex/piccoli.zip"));
     test::writeZip(smallZip, small);
-    // 100 files that declare one block of 4,096 bytes and hold a byte more, so that each takes two.
+    // 99 files of 4,097 bytes that declare them, two blocks each, then one that declares one block of 4,096 bytes
+    // and holds a byte more, so that it takes two as well.
     QList<test::DeclaredMember> longer;
     for (int i = 0; i < 100; ++i)
-        longer << test::DeclaredMember{QStringLiteral("m%1.txt").arg(i, 4, 10, QLatin1Char('0')), QByteArray(4097, 'x'), 4096};
+        longer << test::DeclaredMember{QStringLiteral("m%1.txt").arg(i, 4, 10, QLatin1Char('0')), QByteArray(4097, 'x'),
+                                       i < 99 ? 4097 : 4096};
     const QString longerZip = hostPath(QStringLiteral("c/Brex/bugiardo.zip"));
     test::writeZipDeclaring(longerZip, longer);
 
@@ -652,12 +724,15 @@ TEST_F(ArchiveTest, EachMemberTakesWholeBlocksOfTheDiskAndAFileOfItsOwn)
                         "programma). Nessun file è stato estratto.")},
         {"as many files as the disk may still make", smallZip,
          {kFreeSpaceMargin + 2 * MB, 4096, 1000000, kFreeFilesMargin + 300}, QString()},
-        // 100 blocks declared fit in 150, but written the files take 200: the 76th finds no block left.
-        {"the files written take more blocks than declared", longerZip, {kFreeSpaceMargin + 150 * 4096, 4096, 0, 0},
+        // 199 blocks declared fit in 199, but written the files take 200: the last finds no block left.
+        {"the files written take more blocks than declared", longerZip, {kFreeSpaceMargin + 199 * 4096, 4096, 0, 0},
          QStringLiteral("Spazio insufficiente sul disco per estrarre C:\\Brex\\bugiardo.zip: il file "
-                        "C:\\Brex\\piccoli\\m0075.txt è più grande di quanto l'archivio dichiara e non entra nello "
+                        "C:\\Brex\\piccoli\\m0099.txt è più grande di quanto l'archivio dichiara e non entra nello "
                         "spazio libero. Nessun file è stato estratto.")},
-        {"the files written take the blocks left", longerZip, {kFreeSpaceMargin + 200 * 4096, 4096, 0, 0}, QString()},
+        // Written in full, the last file is found of another size than recorded.
+        {"the files written take the blocks left, the last of another size", longerZip, {kFreeSpaceMargin + 200 * 4096, 4096, 0, 0},
+         QStringLiteral("Impossibile estrarre C:\\Brex\\bugiardo.zip: il file m0099.txt è danneggiato (la dimensione "
+                        "non corrisponde a quella registrata nell'archivio). Nessun file è stato estratto.")},
         // No member matches: nothing is made, so neither a full disk nor one out of files refuses it.
         {"nothing to extract on a disk with neither blocks nor files to spare", smallZip, {0, 4096, 1000000, 500},
          QString(), {QStringLiteral("*.mdb")}},
@@ -679,7 +754,7 @@ TEST_F(ArchiveTest, EachMemberTakesWholeBlocksOfTheDiskAndAFileOfItsOwn)
             continue;
         }
         EXPECT_TRUE(r.ok);
-        EXPECT_EQ(filesBelow(target).size(), c.archive == smallZip ? 300 : 100);
+        EXPECT_EQ(filesBelow(target).size(), 300);
     }
 }
 

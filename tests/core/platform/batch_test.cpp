@@ -160,6 +160,20 @@ TEST_F(BatchTest, TheDistributionBatchCopiesIntoAFolderItCreates)
     EXPECT_EQ(readHostFile(QStringLiteral("c/Brex/fatture/acq_var.txt")), QByteArray("MDA 0001\r\n"));
 }
 
+TEST_F(BatchTest, ADamagedArchiveFailsItsLineAndLeavesTheFilesThere)
+{
+    writeHostFile(QStringLiteral("c/Brex/acq_var.txt"), "MDA vecchio\r\n");
+    // Its headers say 5 of the member's 10 bytes.
+    test::writeZipDeclaring(hostPath(QStringLiteral("c/Brex/acq_20231118.zip")), QStringLiteral("acq_var.txt"), "MDA 0001\r\n", 5);
+    const int code = run({QStringLiteral("c:\\programmi\\winzip\\wzunzip c:\\brex\\acq_*.zip")});
+    EXPECT_NE(code, 0);
+    EXPECT_TRUE(m_err.contains(QStringLiteral("Impossibile estrarre C:\\Brex\\acq_20231118.zip: il file acq_var.txt è danneggiato "
+                                              "(la dimensione non corrisponde a quella registrata nell'archivio). Nessun "
+                                              "file è stato estratto.")))
+        << m_err.join(u'\n').toStdString();
+    EXPECT_EQ(readHostFile(QStringLiteral("c/Brex/acq_var.txt")), QByteArray("MDA vecchio\r\n"));
+}
+
 TEST_F(BatchTest, EachDriveKeepsItsOwnCurrentFolder)
 {
     QDir().mkpath(hostPath(QStringLiteral("c/Brex/sotto")));
