@@ -553,6 +553,31 @@ TEST_F(InvoiceDownloadTest, AJoinedFileThatWouldNotFitTheDiskIsNeitherWrittenNor
     EXPECT_EQ(local.filter(QStringLiteral(".fatture")), QStringList());
 }
 
+TEST_F(InvoiceDownloadTest, ADamagedArchiveIsNamedOnceAndNothingOfItIsConverted)
+{
+    // The invoice file's headers say 200 of its bytes: read whole, its data are found of another size.
+    startServer();
+    const QByteArray invoices = fileOf({invoice(QStringLiteral("00011"), QStringLiteral("000001"), QStringLiteral("DANNEGGIATA"))});
+    const QString damaged = tempPath(QStringLiteral("danneggiato.zip"));
+    brex::test::writeZipDeclaring(damaged, QStringLiteral("ibbe0001.000809"), invoices, 200);
+    QFile f(damaged);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    brex::test::writeServerFile(*m_server, QStringLiteral("000809_01.zip"), f.readAll());
+    TrxLis *w = openTrxLis();
+    w->scarico_fatture();
+
+    EXPECT_EQ(messages().texts(),
+              QStringList{QStringLiteral("L'archivio 000809_01.zip non si può estrarre: il file ibbe0001.000809 è "
+                                         "danneggiato (la dimensione non corrisponde a quella registrata "
+                                         "nell'archivio). Nessun file è stato estratto.")});
+    EXPECT_FALSE(m_statuses.contains(QString::fromUtf8(kInvoiceDone)));
+    EXPECT_TRUE(mercaFiles().isEmpty());
+    const QStringList local = QDir(hostPath(QStringLiteral("c/Brex"))).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    EXPECT_FALSE(local.contains(QStringLiteral("ibbe0001.000809")));
+    EXPECT_FALSE(local.contains(QStringLiteral("totfatture.txt")));
+    EXPECT_EQ(local.filter(QStringLiteral(".fatture")), QStringList());
+}
+
 TEST_F(InvoiceDownloadTest, TheRunFetchesInvoicesOnlyWithDocumentsTicked)
 {
     startServer();

@@ -89,16 +89,16 @@ QString shown(const QString &hostPathText)
 
 // A member whose data the archive library warns about while reading them: they fail the checksum or the sizes
 // the archive records for them ("ZIP bad CRC: …", "ZIP uncompressed data is wrong size …"), so the archive
-// is damaged.
-QString damagedText(const QString &archivePath, const QString &stored, const QString &library)
+// is damaged. The text names the member alone: every caller names the archive before it ("L'archivio … non si
+// può estrarre: ", brexbat's "Estrazione da …"), so that it is named once.
+QString damagedText(const QString &stored, const QString &library)
 {
     QString cause;
     if (library.contains(QLatin1String("CRC")))
         cause = QStringLiteral(" (il codice di controllo non corrisponde)");
     else if (library.contains(QLatin1String("wrong size")))
         cause = QStringLiteral(" (la dimensione non corrisponde a quella registrata nell'archivio)");
-    return QStringLiteral("Impossibile estrarre %1: il file %2 è danneggiato%3. Nessun file è stato estratto.")
-        .arg(shown(archivePath), shortened(stored), cause);
+    return QStringLiteral("il file %1 è danneggiato%2. Nessun file è stato estratto.").arg(shortened(stored), cause);
 }
 
 struct ReaderDeleter {
@@ -557,7 +557,7 @@ bool Extraction::writeMember(struct archive *reader, struct archive_entry *entry
         // comes with it (counted against the room like any other) is not written, and the whole archive is
         // refused.
         if (r == ARCHIVE_WARN) {
-            good = fail(damagedText(m_archive, stored, QString::fromLocal8Bit(archive_error_string(reader))));
+            good = fail(damagedText(stored, QString::fromLocal8Bit(archive_error_string(reader))));
             break;
         }
         if (gap > 0) {

@@ -526,9 +526,7 @@ TEST_F(ArchiveTest, AMemberWhoseDataFailTheirChecksumOrRecordedSizesRefusesTheAr
             EXPECT_EQ(bytesOf(m_target + u'/' + name), listino);
             continue;
         }
-        expectRefused(r, QStringLiteral("Impossibile estrarre %1: il file listino.txt è danneggiato (%2). Nessun file è "
-                                        "stato estratto.")
-                             .arg(zip, c.cause));
+        expectRefused(r, QStringLiteral("il file listino.txt è danneggiato (%1). Nessun file è stato estratto.").arg(c.cause));
     }
 }
 
@@ -608,8 +606,8 @@ TEST_F(ArchiveTest, MembersThatWouldNotFitTheFreeSpaceAreRefusedBeforeTheDiskFil
                         "libero. Nessun file è stato estratto.")},
         // libarchive finds its data of another size than recorded once it has read them all.
         {"a member holding more than it declares that fits is damaged", liar, 21 * MB,
-         QStringLiteral("Impossibile estrarre C:\\Brex\\acq_0010.zip: il file L0009.txt è danneggiato (la dimensione "
-                        "non corrisponde a quella registrata nell'archivio). Nessun file è stato estratto.")},
+         QStringLiteral("il file L0009.txt è danneggiato (la dimensione non corrisponde a quella registrata "
+                        "nell'archivio). Nessun file è stato estratto.")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -731,8 +729,8 @@ TEST_F(ArchiveTest, EachMemberTakesWholeBlocksOfTheDiskAndAFileOfItsOwn)
                         "spazio libero. Nessun file è stato estratto.")},
         // Written in full, the last file is found of another size than recorded.
         {"the files written take the blocks left, the last of another size", longerZip, {kFreeSpaceMargin + 200 * 4096, 4096, 0, 0},
-         QStringLiteral("Impossibile estrarre C:\\Brex\\bugiardo.zip: il file m0099.txt è danneggiato (la dimensione "
-                        "non corrisponde a quella registrata nell'archivio). Nessun file è stato estratto.")},
+         QStringLiteral("il file m0099.txt è danneggiato (la dimensione non corrisponde a quella registrata "
+                        "nell'archivio). Nessun file è stato estratto.")},
         // No member matches: nothing is made, so neither a full disk nor one out of files refuses it.
         {"nothing to extract on a disk with neither blocks nor files to spare", smallZip, {0, 4096, 1000000, 500},
          QString(), {QStringLiteral("*.mdb")}},

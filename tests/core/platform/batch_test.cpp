@@ -167,9 +167,12 @@ TEST_F(BatchTest, ADamagedArchiveFailsItsLineAndLeavesTheFilesThere)
     test::writeZipDeclaring(hostPath(QStringLiteral("c/Brex/acq_20231118.zip")), QStringLiteral("acq_var.txt"), "MDA 0001\r\n", 5);
     const int code = run({QStringLiteral("c:\\programmi\\winzip\\wzunzip c:\\brex\\acq_*.zip")});
     EXPECT_NE(code, 0);
-    EXPECT_TRUE(m_err.contains(QStringLiteral("Impossibile estrarre C:\\Brex\\acq_20231118.zip: il file acq_var.txt è danneggiato "
-                                              "(la dimensione non corrisponde a quella registrata nell'archivio). Nessun "
-                                              "file è stato estratto.")))
+    // The line before names the archive; the refusal names its damaged member.
+    const QStringList named = m_out.filter(QStringLiteral("Estrazione da"));
+    ASSERT_EQ(named.size(), 1);
+    EXPECT_TRUE(named.first().endsWith(QStringLiteral("acq_20231118.zip"), Qt::CaseInsensitive)) << named.first().toStdString();
+    EXPECT_TRUE(m_err.contains(QStringLiteral("il file acq_var.txt è danneggiato (la dimensione non corrisponde a quella "
+                                              "registrata nell'archivio). Nessun file è stato estratto.")))
         << m_err.join(u'\n').toStdString();
     EXPECT_EQ(readHostFile(QStringLiteral("c/Brex/acq_var.txt")), QByteArray("MDA vecchio\r\n"));
 }
