@@ -118,8 +118,9 @@ bool ensureSettings(const QString &buildDir)
     const bool existed = QFileInfo::exists(path);
     if (!brex::platform::hasSetting(QStringLiteral("programs/brexbat"))) {
         const QString brexbat = QFileInfo(buildDir + QStringLiteral("/brexbat")).absoluteFilePath();
-        if (!brex::platform::setSetting(QStringLiteral("programs/brexbat"), brexbat)) {
-            fail(QStringLiteral("impossibile scrivere il file delle impostazioni %1").arg(path));
+        QString error;
+        if (!brex::platform::setSetting(QStringLiteral("programs/brexbat"), brexbat, &error)) {
+            fail(error.isEmpty() ? QStringLiteral("impossibile scrivere il file delle impostazioni %1").arg(path) : error);
             return false;
         }
         say(existed ? QStringLiteral("Aggiunto il percorso di brexbat al file delle impostazioni %1.").arg(path)

@@ -3,7 +3,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -14,6 +13,7 @@
 #include "core/platform/ftp.h"
 #include "core/platform/messages.h"
 #include "core/platform/paths.h"
+#include "core/platform/whole_file.h"
 #include "core/values/numbers.h"
 #include "core/values/textfile.h"
 #include "pricelist/pricelist_download.h"
@@ -178,9 +178,9 @@ InvoiceConversion convertInvoices(const QString &joinedHostPath, const QString &
         return out;
     }
 
-    QSaveFile file(platform::hostPath(out.output));
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        out.error = QStringLiteral("Il file %1 non si può scrivere: %2").arg(out.output, file.errorString());
+    QString why;
+    if (!platform::writeWholeFile(platform::hostPath(out.output), bytes, &why)) {
+        out.error = QStringLiteral("Il file %1 non si può scrivere: %2").arg(out.output, why);
         return out;
     }
     out.records = int(invoiceLines.size());
@@ -219,9 +219,9 @@ bool joinInvoiceFiles(const QStringList &hostPaths, const QString &targetWindows
             bytes += "\r\n";
         joined += bytes;
     }
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly) || out.write(joined) != joined.size() || !out.commit()) {
-        *error = QStringLiteral("Il file %1 non si può scrivere: %2").arg(targetWindowsPath, out.errorString());
+    QString why;
+    if (!platform::writeWholeFile(target, joined, &why)) {
+        *error = QStringLiteral("Il file %1 non si può scrivere: %2").arg(targetWindowsPath, why);
         return false;
     }
     return true;

@@ -1,5 +1,6 @@
 #include "core/platform/archive.h"
 #include "core/platform/paths.h"
+#include "core/platform/whole_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -80,13 +81,6 @@ QString shortened(const QString &stored)
     return stored.left(head) + QChar(0x2026) + stored.right(tail);
 }
 
-// A file as the user knows it: its Windows path when it lies in the drives, else the host path.
-QString shown(const QString &hostPathText)
-{
-    const QString windows = windowsPathOf(hostPathText);
-    return windows.isEmpty() ? hostPathText : windows;
-}
-
 // A member whose data the archive library warns about while reading them: they fail the checksum or the sizes
 // the archive records for them ("ZIP bad CRC: …", "ZIP uncompressed data is wrong size …"), so the archive
 // is damaged. The text names the member alone: every caller names the archive before it ("L'archivio … non si
@@ -117,7 +111,7 @@ Reader openReader(const QString &archivePath, QString *error)
     archive_read_set_options(reader.get(), "zip:hdrcharset=CP850,rar:hdrcharset=CP850");
     if (archive_read_open_filename(reader.get(), QFile::encodeName(archivePath).constData(), 64 * 1024) != ARCHIVE_OK) {
         *error = QStringLiteral("Impossibile aprire l'archivio %1: %2")
-                     .arg(shown(archivePath), QString::fromLocal8Bit(archive_error_string(reader.get())));
+                     .arg(shownPath(archivePath), QString::fromLocal8Bit(archive_error_string(reader.get())));
         return nullptr;
     }
     return reader;
@@ -196,38 +190,6 @@ QString sizeText(qint64 bytes)
     bytes = std::max<qint64>(bytes, 0);
     const qint64 tenths = bytes / MB * 10 + (bytes % MB * 10 + MB / 2) / MB;
     return QStringLiteral("%1,%2 MB").arg(tenths / 10).arg(tenths % 10);
-}
-
-// Why a file could not be written, in Italian (strerror speaks the machine's language, often English).
-QString writeFailure(int error)
-{
-    switch (error) {
-    case ENOSPC:
-        return QStringLiteral("spazio esaurito sul disco");
-    case EDQUOT:
-        return QStringLiteral("spazio concesso all'utente esaurito");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("accesso negato");
-    case EROFS:
-        return QStringLiteral("disco protetto in scrittura");
-    case EIO:
-        return QStringLiteral("errore del disco");
-    case EFBIG:
-        return QStringLiteral("file troppo grande");
-    case ENAMETOOLONG:
-        return QStringLiteral("nome troppo lungo");
-    case EISDIR:
-        return QStringLiteral("esiste una cartella con questo nome");
-    case ENOENT:
-    case ENOTDIR:
-        return QStringLiteral("cartella inesistente");
-    case EMFILE:
-    case ENFILE:
-        return QStringLiteral("troppi file aperti");
-    default:
-        return QStringLiteral("errore di sistema %1").arg(error);
-    }
 }
 
 bool writeAll(int fd, const char *data, size_t size)
@@ -321,7 +283,7 @@ bool Extraction::check()
     const auto bothText = [&](const QString &path) {
         return QStringLiteral("Impossibile estrarre %1: nell'archivio %2 è sia un file sia una cartella. Nessun file "
                               "è stato estratto.")
-            .arg(shown(m_archive), path);
+            .arg(shownPath(m_archive), path);
     };
     // The number of the folder of the first `depth` parts; -1 when one of the folders is a file of the archive.
     const auto countFolders = [&](const QStringList &parts, qsizetype depth) -> qsizetype {
@@ -344,7 +306,7 @@ bool Extraction::check()
     const auto tooLong = [&](const QString &stored) {
         return QStringLiteral("Impossibile estrarre %1: il nome dell'elemento %2 è troppo lungo per il disco. Nessun "
                               "file è stato estratto.")
-            .arg(shown(m_archive), shortened(stored));
+            .arg(shownPath(m_archive), shortened(stored));
     };
     struct archive_entry *entry = nullptr;
     for (;;) {
@@ -353,7 +315,7 @@ bool Extraction::check()
             break;
         if (rc < ARCHIVE_WARN)
             return fail(QStringLiteral("Archivio danneggiato %1: %2")
-                            .arg(shown(m_archive), QString::fromLocal8Bit(archive_error_string(reader.get()))));
+                            .arg(shownPath(m_archive), QString::fromLocal8Bit(archive_error_string(reader.get()))));
         const QString stored = entryName(entry);
         QStringList parts;
         const Kind kind = kindOf(entry, stored, parts);
@@ -390,7 +352,7 @@ bool Extraction::check()
     declared = addSaturated(declared, timesSaturated(blocksTaken(0, m_block), folders.size()));
     files += folders.size();
     m_room = space.freeBytes - kFreeSpaceMargin;
-    const QString what = QStringLiteral("estrarre ") + shown(m_archive);
+    const QString what = QStringLiteral("estrarre ") + shownPath(m_archive);
     if (files > 0 && declared > m_room)
         return fail(noRoomText(what, declared, space.freeBytes) + QStringLiteral(" Nessun file è stato estratto."));
     if (files > 0 && space.files > 0 && files > space.freeFiles - kFreeFilesMargin)
@@ -464,7 +426,7 @@ bool Extraction::write()
             return true;
         if (rc < ARCHIVE_WARN)
             return fail(QStringLiteral("Archivio danneggiato %1: %2")
-                            .arg(shown(m_archive), QString::fromLocal8Bit(archive_error_string(reader.get()))));
+                            .arg(shownPath(m_archive), QString::fromLocal8Bit(archive_error_string(reader.get()))));
         const QString stored = entryName(entry);
         QStringList parts;
         const Kind kind = kindOf(entry, stored, parts);
@@ -475,7 +437,7 @@ bool Extraction::write()
         if (kind == Kind::Folder) {
             // "./" and the like name the target folder itself.
             if (!parts.isEmpty() && !m_options.flatten && m_options.members.isEmpty() && !makeFolders(parts))
-                return fail(QStringLiteral("Impossibile creare la cartella %1").arg(shown(m_root + u'/' + parts.join(u'/'))));
+                return fail(QStringLiteral("Impossibile creare la cartella %1").arg(shownPath(m_root + u'/' + parts.join(u'/'))));
             archive_read_data_skip(reader.get());
             continue;
         }
@@ -505,7 +467,7 @@ bool Extraction::writeMember(struct archive *reader, struct archive_entry *entry
     const QString destination = folder + QLatin1Char('/') + fileName;
     const QFileInfo existing(destination);
     if (existing.isDir() && !existing.isSymLink())
-        return fail(QStringLiteral("Impossibile scrivere %1: %2").arg(shown(destination), writeFailure(EISDIR)));
+        return fail(QStringLiteral("Impossibile scrivere %1: %2").arg(shownPath(destination), writeFailure(EISDIR)));
     if (!m_options.overwrite && (existing.exists() || existing.isSymLink() || m_destinations.contains(destination))) {
         m_result.skipped << destination;
         archive_read_data_skip(reader);
@@ -517,7 +479,7 @@ bool Extraction::writeMember(struct archive *reader, struct archive_entry *entry
     QByteArray pattern = QFile::encodeName(folder + QStringLiteral("/.") + fileName + QStringLiteral(".XXXXXX"));
     const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
     if (fd < 0)
-        return fail(QStringLiteral("Impossibile scrivere %1: %2").arg(shown(destination), writeFailure(errno)));
+        return fail(QStringLiteral("Impossibile scrivere %1: %2").arg(shownPath(destination), writeFailure(errno)));
     Staged staged{QFile::decodeName(pattern), destination,
                   archive_entry_mtime_is_set(entry) ? qint64(archive_entry_mtime(entry)) : -1};
     m_staged << staged;
@@ -529,7 +491,7 @@ bool Extraction::writeMember(struct archive *reader, struct archive_entry *entry
     const auto tooBig = [&] {
         return fail(QStringLiteral("Spazio insufficiente sul disco per estrarre %1: il file %2 è più grande di quanto "
                                    "l'archivio dichiara e non entra nello spazio libero. Nessun file è stato estratto.")
-                        .arg(shown(m_archive), shown(destination)));
+                        .arg(shownPath(m_archive), shownPath(destination)));
     };
     qint64 taken = 0; // room this file takes: its blocks written so far, at least one
     bool good = take(taken, 0) || tooBig();
@@ -567,15 +529,15 @@ bool Extraction::writeMember(struct archive *reader, struct archive_entry *entry
         if (good)
             good = writeAll(fd, static_cast<const char *>(buffer), size);
         if (!good) {
-            fail(QStringLiteral("Impossibile scrivere %1: %2").arg(shown(destination), writeFailure(errno)));
+            fail(QStringLiteral("Impossibile scrivere %1: %2").arg(shownPath(destination), writeFailure(errno)));
             break;
         }
         written += more;
     }
     if (good && ::fsync(fd) != 0)
-        good = fail(QStringLiteral("Impossibile scrivere %1: %2").arg(shown(destination), writeFailure(errno)));
+        good = fail(QStringLiteral("Impossibile scrivere %1: %2").arg(shownPath(destination), writeFailure(errno)));
     if (::close(fd) != 0 && good)
-        good = fail(QStringLiteral("Impossibile scrivere %1: %2").arg(shown(destination), writeFailure(errno)));
+        good = fail(QStringLiteral("Impossibile scrivere %1: %2").arg(shownPath(destination), writeFailure(errno)));
     m_destinations.insert(destination);
     return good;
 }
@@ -593,7 +555,7 @@ void Extraction::commit()
         if (::rename(temporary.constData(), QFile::encodeName(s.destination).constData()) != 0) {
             const int error = errno;
             ::unlink(temporary.constData());
-            fail(QStringLiteral("Impossibile scrivere %1: %2").arg(shown(s.destination), writeFailure(error)));
+            fail(QStringLiteral("Impossibile scrivere %1: %2").arg(shownPath(s.destination), writeFailure(error)));
             continue;
         }
         m_result.extracted << s.destination;
@@ -659,7 +621,7 @@ ExtractResult extractArchive(const QString &archivePath, const QString &targetFo
     ExtractResult result;
     const QFileInfo targetInfo(targetFolder);
     if (!targetInfo.isDir()) {
-        result.error = QStringLiteral("Cartella di destinazione inesistente: %1").arg(shown(targetFolder));
+        result.error = QStringLiteral("Cartella di destinazione inesistente: %1").arg(shownPath(targetFolder));
         return result;
     }
     Extraction extraction(archivePath, targetInfo.absoluteFilePath(), options, result);

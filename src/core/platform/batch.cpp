@@ -4,13 +4,13 @@
 #include "core/platform/ftp.h"
 #include "core/platform/paths.h"
 #include "core/platform/smtp.h"
+#include "core/platform/whole_file.h"
 #include "core/values/textfile.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSet>
 
 namespace brex::platform {
@@ -67,6 +67,12 @@ bool sameHostFile(const QString &a, const QString &b)
     if (fa.exists() && fb.exists())
         return fa.canonicalFilePath() == fb.canonicalFilePath();
     return fa.absoluteFilePath() == fb.absoluteFilePath();
+}
+
+// ": spazio esaurito sul disco" after a copy's message when writing its file failed, else nothing.
+QString because(const WholeFile &file)
+{
+    return file.why().isEmpty() ? QString() : QStringLiteral(": ") + file.why();
 }
 
 const QSet<QString> &internalCommands()
@@ -434,30 +440,31 @@ BatchRunner::Outcome BatchRunner::copy(const QString &rest)
         const QString target = destGiven ? (destIsFolder ? inFolder(destFolder, leafName(files.first())) : fullPath(destArg))
                                          : files.first();
         const QString targetHost = hostPathForWrite(target);
-        QSaveFile outFile(targetHost);
-        if (targetHost.isEmpty() || !outFile.open(QIODevice::WriteOnly)) {
-            err(QStringLiteral("Impossibile scrivere %1").arg(target));
+        WholeFile outFile(targetHost);
+        auto writeFailed = [&] {
+            err(QStringLiteral("Impossibile scrivere %1").arg(target) + because(outFile));
             out(QStringLiteral("        0 file copiati."));
             return Outcome::Failed;
-        }
+        };
+        if (targetHost.isEmpty() || !outFile.open())
+            return writeFailed();
         for (int k = 0; k < files.size(); ++k) {
             const QString host = hostPath(files.at(k));
             // The destination met again among the sources is skipped, as the command interpreter does.
             if (k > 0 && sameHostFile(host, targetHost))
                 continue;
             QFile in(host);
-            if (!in.open(QIODevice::ReadOnly) || outFile.write(in.readAll()) < 0) {
+            if (!in.open(QIODevice::ReadOnly)) {
                 err(QStringLiteral("Impossibile copiare %1").arg(files.at(k)));
-                outFile.cancelWriting();
+                outFile.cancel();
                 out(QStringLiteral("        0 file copiati."));
                 return Outcome::Failed;
             }
+            if (!outFile.write(in.readAll()))
+                return writeFailed();
         }
-        if (!outFile.commit()) {
-            err(QStringLiteral("Impossibile scrivere %1").arg(target));
-            out(QStringLiteral("        0 file copiati."));
-            return Outcome::Failed;
-        }
+        if (!outFile.commit())
+            return writeFailed();
         out(QStringLiteral("        1 file copiati."));
         return failed ? Outcome::Failed : Outcome::Ok;
     }
@@ -473,10 +480,10 @@ BatchRunner::Outcome BatchRunner::copy(const QString &rest)
             continue;
         }
         QFile in(sourceHost);
-        QSaveFile outFile(targetHost);
-        if (targetHost.isEmpty() || !in.open(QIODevice::ReadOnly) || !outFile.open(QIODevice::WriteOnly)
-            || outFile.write(in.readAll()) < 0 || !outFile.commit()) {
-            err(QStringLiteral("Impossibile copiare %1 in %2").arg(file, target));
+        WholeFile outFile(targetHost);
+        if (targetHost.isEmpty() || !in.open(QIODevice::ReadOnly) || !outFile.open() || !outFile.write(in.readAll())
+            || !outFile.commit()) {
+            err(QStringLiteral("Impossibile copiare %1 in %2").arg(file, target) + because(outFile));
             failed = true;
             continue;
         }

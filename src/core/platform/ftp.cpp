@@ -3,11 +3,11 @@
 #include "core/platform/curl_init.h"
 #include "core/platform/paths.h"
 #include "core/platform/settings.h"
+#include "core/platform/whole_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QUrl>
 
 #include <curl/curl.h>
@@ -25,11 +25,10 @@ constexpr long kLowSpeedTimeSeconds = 60;
 
 using detail::initCurlOnce;
 
-size_t writeToSaveFile(char *data, size_t size, size_t count, void *user)
+size_t writeToWholeFile(char *data, size_t size, size_t count, void *user)
 {
-    auto *file = static_cast<QSaveFile *>(user);
-    const qint64 n = static_cast<qint64>(size * count);
-    return file->write(data, n) == n ? size * count : 0;
+    auto *file = static_cast<WholeFile *>(user);
+    return file->write(QByteArrayView(data, static_cast<qsizetype>(size * count))) ? size * count : 0;
 }
 
 size_t writeToBuffer(char *data, size_t size, size_t count, void *user)
@@ -396,26 +395,29 @@ int Ftp::getFile(const QString &remoteName, const QString &localWindowsPath)
         fail(QStringLiteral("Percorso locale non valido: %1").arg(localWindowsPath));
         return 0;
     }
-    QSaveFile out(local);
-    if (!out.open(QIODevice::WriteOnly)) {
-        fail(QStringLiteral("Impossibile scrivere il file %1: %2").arg(localWindowsPath, out.errorString()));
+    // The last pieces stay buffered until the commit, which checks that they too reached the disk.
+    WholeFile out(local);
+    auto writeFailed = [&] {
+        fail(QStringLiteral("Impossibile scrivere il file %1: %2").arg(localWindowsPath, out.why()));
         return 0;
-    }
+    };
+    if (!out.open())
+        return writeFailed();
     begin();
     const QByteArray url = fileUrl(remoteName).toUtf8();
     curl_easy_setopt(m_curl->handle, CURLOPT_URL, url.constData());
-    curl_easy_setopt(m_curl->handle, CURLOPT_WRITEFUNCTION, &writeToSaveFile);
+    curl_easy_setopt(m_curl->handle, CURLOPT_WRITEFUNCTION, &writeToWholeFile);
     curl_easy_setopt(m_curl->handle, CURLOPT_WRITEDATA, &out);
     const CURLcode rc = curl_easy_perform(m_curl->handle);
+    if (rc == CURLE_WRITE_ERROR && !out.why().isEmpty())
+        return writeFailed();
     if (rc != CURLE_OK) {
-        out.cancelWriting();
+        out.cancel();
         fail(describe(rc, "download", m_curl->lastFailureReply, m_curl->errorBuffer));
         return 0;
     }
-    if (!out.commit()) {
-        fail(QStringLiteral("Impossibile scrivere il file %1: %2").arg(localWindowsPath, out.errorString()));
-        return 0;
-    }
+    if (!out.commit())
+        return writeFailed();
     return 1;
 }
 

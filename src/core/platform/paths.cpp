@@ -409,4 +409,10 @@ QString windowsPathOf(const QString &hostPathText)
     return out;
 }
 
+QString shownPath(const QString &hostPathText)
+{
+    const QString windows = windowsPathOf(hostPathText);
+    return windows.isEmpty() ? hostPathText : windows;
+}
+
 } // namespace brex::platform

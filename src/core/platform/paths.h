@@ -87,5 +87,7 @@ void resetInstallFolder();
 // Windows path of a host path inside the drives root ("<root>/c/Brex/x.txt" -> "C:\Brex\x.txt"); empty
 // for a host path outside it.
 QString windowsPathOf(const QString &hostPath);
+// A file as the user knows it: its Windows path when it lies in the drives, else the host path.
+QString shownPath(const QString &hostPath);
 
 } // namespace brex::platform

@@ -1,10 +1,10 @@
 #include "core/platform/printer_pdf.h"
 
 #include "core/platform/paths.h"
+#include "core/platform/whole_file.h"
 
 #include <QMetaObject>
 #include <QPointer>
-#include <QSaveFile>
 
 namespace brex::platform {
 
@@ -130,9 +130,9 @@ bool PdfConverter::writeDocument(const QByteArray &pdf, PrinterError &error, QSt
                                   : QStringLiteral("\\");
     const QString windowsPath = folder + separator + fileName;
     const QString path = hostPath(windowsPath);
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
-        error = {3, QStringLiteral("Impossibile scrivere il file PDF \"%1\".").arg(windowsPath)};
+    QString why;
+    if (!writeWholeFile(path, pdf, &why)) {
+        error = {3, QStringLiteral("Impossibile scrivere il file PDF \"%1\": %2.").arg(windowsPath, why)};
         return false;
     }
     const QString written = windowsPathOf(path);

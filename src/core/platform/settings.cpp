@@ -1,12 +1,12 @@
 #include "core/platform/settings.h"
 
+#include "core/platform/whole_file.h"
 #include "core/values/textfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QMap>
-#include <QSaveFile>
 #include <QStringDecoder>
 
 #include <algorithm>
@@ -234,25 +234,25 @@ QMap<QString, QString> settingsMap()
     return map;
 }
 
-// Replaces the file in one step (written beside it, then renamed), readable by the user only.
-bool writeSettingsFile(const QString &path, const SettingsFile &file)
+// Replaces the file in one step (written whole beside it, then renamed), readable by the user only.
+bool writeSettingsFile(const QString &path, const SettingsFile &file, QString *error = nullptr)
 {
     if (!makePrivateDirs(QFileInfo(path).path()))
         return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
-    for (const SettingsLine &line : file.lines) {
-        if (out.write(line.bytes) != line.bytes.size()) {
-            out.cancelWriting();
-            break;
+    WholeFile out(path);
+    if (out.open()) {
+        out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+        bool written = true;
+        for (const SettingsLine &line : file.lines)
+            written = written && out.write(line.bytes);
+        if (written && out.commit()) {
+            keepPrivate(path);
+            return true;
         }
     }
-    if (!out.commit())
-        return false;
-    keepPrivate(path);
-    return true;
+    if (error)
+        *error = out.errorText();
+    return false;
 }
 
 // A line's bytes in the file's code page; a text that code page cannot hold turns the whole file into UTF-8
@@ -345,7 +345,7 @@ bool hasSetting(const QString &key)
     return settingsMap().contains(key.toLower());
 }
 
-bool setSetting(const QString &key, const QVariant &value)
+bool setSetting(const QString &key, const QVariant &value, QString *error)
 {
     // A line end would split the line; no setting of the program holds a control character.
     const QString text = value.toString();
@@ -382,7 +382,7 @@ bool setSetting(const QString &key, const QVariant &value)
         insertLine(file, file.lines.size(), QLatin1Char('[') + group + QLatin1Char(']'));
         insertLine(file, file.lines.size(), newLine);
     }
-    return writeSettingsFile(path, file);
+    return writeSettingsFile(path, file, error);
 }
 
 bool removeSetting(const QString &key)

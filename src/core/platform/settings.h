@@ -30,8 +30,9 @@ bool hasSetting(const QString &key);
 // every other line stays byte for byte, a missing key goes at the end of its group, a missing group at the end
 // of the file. The file is replaced in one step and keeps its code page unless the value has no form in it
 // (then the whole file becomes UTF-8). False when the file cannot be written or the value holds a control
-// character (a line end would break the file).
-bool setSetting(const QString &key, const QVariant &value);
+// character (a line end would break the file). A write that fails (a full disk) leaves the old file byte for
+// byte, and *error (when given) names the file and says why.
+bool setSetting(const QString &key, const QVariant &value, QString *error = nullptr);
 // Takes the key's lines out of the file; every other line stays as it stands.
 bool removeSetting(const QString &key);
 // Names of the file's groups ("ftp_maker", "programs"), in lower case, sorted; empty when there is no file.

@@ -3,10 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cmath>
 
+#include "core/platform/whole_file.h"
 #include "core/platform/workbook_backend.h"
 
 namespace brex::platform {
@@ -256,10 +256,8 @@ static bool writeFile(detail::WorkbookState &st, const QString &path)
         return false;
     }
     // Written beside the target and renamed over it: a failure leaves the old file whole.
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly) || out.write(*bytes) != bytes->size() || !out.commit()) {
-        st.error = QStringLiteral("Impossibile salvare il file \"%1\" (%2).").arg(fileName(path), out.errorString());
-        out.cancelWriting();
+    if (!writeWholeFile(path, *bytes, &why)) {
+        st.error = QStringLiteral("Impossibile salvare il file \"%1\" (%2).").arg(fileName(path), why);
         return false;
     }
     st.book->saved(*bytes);

@@ -2,12 +2,12 @@
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 
 #include "core/db/bulk.h"
 #include "core/db/database.h"
 #include "core/db/datasource.h"
 #include "core/platform/paths.h"
+#include "core/platform/whole_file.h"
 #include "core/values/numbers.h"
 #include "core/values/textfile.h"
 
@@ -33,9 +33,9 @@ bool saveLines(const QString &windowsPath, const QStringList &lines, QString *er
     QByteArray bytes;
     for (const QString &l : lines)
         bytes += toWin1252(l) + "\r\n";
-    QSaveFile out(platform::hostPathForWrite(windowsPath));
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.commit()) {
-        *error = QStringLiteral("Il file %1 non si può scrivere: %2").arg(windowsPath, out.errorString());
+    QString why;
+    if (!platform::writeWholeFile(platform::hostPathForWrite(windowsPath), bytes, &why)) {
+        *error = QStringLiteral("Il file %1 non si può scrivere: %2").arg(windowsPath, why);
         return false;
     }
     return true;
