@@ -35,6 +35,7 @@ LimitedRun runWithFileSizeLimit(qint64 limit, const std::function<int(QByteArray
     if (child == 0) {
         ::close(fds[0]);
         limitFileSize(limit);
+        ::alarm(120); // a child stuck on a lock some other thread of the parent held at the fork ends, failing the test
         QByteArray report;
         int code = 99;
         try {
