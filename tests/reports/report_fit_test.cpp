@@ -2,12 +2,12 @@
 // (and on A4 through a real print queue): nothing of it runs past the printable area of the sheet, and each page
 // holds the rows the report's layout gives it. A report whose page is as wide as its widest line counts every
 // text line it prints in that width (headings with the last page's number, rows and totals); only a rule drawn
-// to a fixed length is cut at the sheet's edge, and, on the readers' not-found list alone, a line without bars
-// (a reading without code repeats its text in the bar-code font): the printer cuts it at the edge, so that the
-// bars keep their own size. So the reports print the widest value of every field: names as
-// long as their fields, and short names, where the other lines are the widest; a four-digit order number, dates
-// of ten characters, the month of two digits, amounts as wide as their columns (so the totals of hundreds of
-// millions) and pages enough for a two-digit page number.
+// to a fixed length is cut at the sheet's edge, and, on the readers' not-found list alone, a line in the
+// bar-code font that repeats the bars its entry draws (a reading without code repeats its text in that font):
+// the printer cuts it at the edge, so that the bars keep their own size. So the reports print the widest value of
+// every field: names as long as their fields, and short names, where the other lines are the widest; a four-digit
+// order number, dates of ten characters, the month of two digits, amounts as wide as their columns (so the totals
+// of hundreds of millions) and pages enough for a two-digit page number.
 
 #include <QRegularExpression>
 
@@ -21,6 +21,7 @@
 #include "core/platform/printer_recording.h"
 #include "core/platform/paths.h"
 #include "core/platform/printer_pdf.h"
+#include "core/values/textfile.h"
 #include "distribution/package_import.h"
 #include "excel_lists/promotion_list.h"
 #include "inventory/inventory_grid.h"
@@ -80,8 +81,8 @@ struct Report {
     std::function<bool(const RecordedText &)> isRow;
     int rows;        // rows it prints
     int rowsPerPage; // rows on every page but the last, as the layout gives them; 0: as many as the sheet holds
-    // The readers' not-found list alone may have a line without bars (a text in the bar-code font) cut at the
-    // edge; any other text that the printer cut is a line the report left out of its width.
+    // The readers' not-found list alone may have a line that repeats its entry's bars (a text in the bar-code font)
+    // cut at the edge; any other text that the printer cut is a line the report left out of its width.
     bool cutsLinesWithoutBars = false;
 };
 
@@ -322,20 +323,33 @@ protected:
             variationRecords << QStringLiteral("%1RIGA %2 ARTICOLO").arg(100000 + i).arg(i).leftJustified(36)
                                     + QStringLiteral("PZ 2422001250080012345%1").arg(i, 5, 10, QLatin1Char('0'));
         // Not-found entries of the readers: the text and quantity with the bars of the code, and the entry of a
-        // reading without code, its line EAN beside the text in the bar-code font.
+        // reading without code, its line EAN beside the text in the bar-code font; among them codes that draw no
+        // bars, printed as text (13 characters beside the text of a reading without code, letters where the bars
+        // of another entry style stand), and a line of the ordine.txt reader whose own text stands before its
+        // code.
         QVector<Entry> entries;
-        for (int i = 1; i <= 40; ++i) {
+        const auto addEntry = [&entries](EntryFn style, Outcome outcome, const QString &code,
+                                         const QString &prefix = QString()) {
             Reading reading;
-            reading.code = QStringLiteral("80012345%1").arg(i, 5, 10, QLatin1Char('0'));
+            reading.code = code;
+            reading.prefix = prefix;
             reading.quantity = 123456;
             Lookup lookup;
-            lookup.outcome = i % 2 ? Outcome::NoCode : Outcome::NoArticle;
-            lookup.lineEan = reading.code;
-            lookup.code = reading.code;
+            lookup.outcome = outcome;
+            lookup.lineEan = fitLeft(code, 13);
+            lookup.code = lookup.lineEan;
             NotFound nf;
-            entryLayoutsAB(reading, lookup, {}, nf);
+            style(reading, lookup, {}, nf);
             entries += nf.printed;
-        }
+        };
+        for (int i = 1; i <= 40; ++i)
+            addEntry(entryLayoutsAB, i % 2 ? Outcome::NoCode : Outcome::NoArticle,
+                     QStringLiteral("80012345%1").arg(i, 5, 10, QLatin1Char('0')));
+        addEntry(entryLayoutsAB, Outcome::NoCode, QStringLiteral("ART-4711"));
+        addEntry(entryLayoutsAB, Outcome::NoCode, QStringLiteral("12A4567890123"));
+        addEntry(entryEan13, Outcome::NoArticle, QStringLiteral("ART-4711"));
+        addEntry(entryOneLine, Outcome::NoCode, QStringLiteral(" SALUMI"),
+                 QStringLiteral("ORDINE NEGOZIO 42 DEL 15/03 OPERATORE ROSSI MARIO REPARTO"));
         QStringList notFoundLines;
         for (int i = 1; i <= 120; ++i)
             notFoundLines << QStringLiteral("Codice non presente :80012345%1").arg(i, 5, 10, QLatin1Char('0'));
@@ -385,10 +399,14 @@ protected:
                  QString error;
                  return printEntries(p, entries, &error);
              },
+             // An entry by its lead, the text and the quantity (a code without bars beside it begins with the text
+             // too).
              [](const RecordedText &t) {
-                 return !platform::isBarcodeFont(t.font.name) && t.text.startsWith(QLatin1String(kNotFoundText));
+                 static const QRegularExpression lead(
+                     QLatin1Char('^') + QRegularExpression::escape(QLatin1String(kNotFoundText)) + QStringLiteral("  \\d{6}"));
+                 return !platform::isBarcodeFont(t.font.name) && lead.match(t.text).hasMatch();
              },
-             40, 0, true},
+             44, 0, true},
             {"the order import's not-found list",
              [notFoundLines](Printer &p) {
                  QString error;

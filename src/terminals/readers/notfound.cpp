@@ -54,6 +54,24 @@ void cutBeforeBars(QVector<PrintRun> &runs, const QVector<platform::PrinterFont>
     }
 }
 
+// Where an entry's bars stand, ending its line: the bars, or the code itself as text in the list's text font
+// when it draws none (letters, a code keyed wrong), so that every reading's code is on the list.
+PrintRun barsOrCode(const QString &bars, const QString &code)
+{
+    if (bars.isEmpty())
+        return {Font::Courier12, code, true};
+    return {Font::Bars24, bars, true};
+}
+
+// The width of a text up to its last character that is not a blank: blanks draw nothing.
+double inkWidth(const platform::PrinterFont &font, const QString &text)
+{
+    qsizetype ink = text.size();
+    while (ink > 0 && text.at(ink - 1).isSpace())
+        --ink;
+    return platform::measureText(font, text.left(ink)).width;
+}
+
 } // namespace
 
 QString entryQuantity(double quantity)
@@ -73,11 +91,13 @@ void entryLayoutsAB(const Reading &reading, const Lookup &lookup, const EntryCon
     const QString bars = ean13Bars(lookup.lineEan);
     Entry e{{Font::Courier12, lead, false}};
     if (lookup.outcome == Outcome::NoCode) {
-        // The line EAN stands in the bar-code font beside the text, as the terminal's staff know the list.
-        e.append({Font::Bars24, QLatin1String(kNotFoundText) + lookup.lineEan, true});
+        // The line EAN stands in the bar-code font beside the text, as the terminal's staff know the list; a
+        // code that draws no bars is printed there in the list's text font, the only place it is printed.
+        const Font repeated = bars.isEmpty() ? Font::Courier12 : Font::Bars24;
+        e.append({repeated, QLatin1String(kNotFoundText) + lookup.lineEan, true});
         e.append({Font::Bars24, bars, true});
     } else {
-        e.append({Font::Bars24, bars, true});
+        e.append(barsOrCode(bars, lookup.lineEan));
     }
     e.append({Font::Courier12, entryQuantity(reading.quantity), true});
     notFound.printed.append(e);
@@ -92,7 +112,7 @@ void entryNormalised(const Reading &reading, const Lookup &lookup, const EntryCo
     } else {
         bars = ean13Bars(lookup.code);
     }
-    notFound.printed.append({{Font::Courier12, leadText(reading.quantity), false}, {Font::Bars24, bars, true}});
+    notFound.printed.append({{Font::Courier12, leadText(reading.quantity), false}, barsOrCode(bars, lookup.code)});
 }
 
 void entryStoreFlag(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound)
@@ -108,13 +128,13 @@ void entryStoreFlag(const Reading &reading, const Lookup &lookup, const EntryCon
     } else {
         bars = ean13Bars(lookup.code.left(12).rightJustified(12, QLatin1Char('0')));
     }
-    notFound.printed.append({{Font::Courier12, leadText(reading.quantity), false}, {Font::Bars24, bars, true}});
+    notFound.printed.append({{Font::Courier12, leadText(reading.quantity), false}, barsOrCode(bars, lookup.code)});
 }
 
 void entryEan13(const Reading &reading, const Lookup &lookup, const EntryContext &, NotFound &notFound)
 {
     const QString bars = ean13Bars(lookup.code.left(12).leftJustified(12, QLatin1Char('0')));
-    notFound.printed.append({{Font::Courier12, leadText(reading.quantity), false}, {Font::Bars24, bars, true}});
+    notFound.printed.append({{Font::Courier12, leadText(reading.quantity), false}, barsOrCode(bars, lookup.code)});
 }
 
 void entryEan13StoreFlag(const Reading &reading, const Lookup &lookup, const EntryContext &context,
@@ -127,7 +147,8 @@ void entryEan13StoreFlag(const Reading &reading, const Lookup &lookup, const Ent
 void entryOneLine(const Reading &reading, const Lookup &, const EntryContext &, NotFound &notFound)
 {
     const QString bars = ean13Bars(reading.code.left(12).rightJustified(12, QLatin1Char('0')));
-    notFound.printed.append({{Font::Courier12, leadText(reading.quantity) + reading.prefix, false}, {Font::Bars24, bars, true}});
+    notFound.printed.append(
+        {{Font::Courier12, leadText(reading.quantity) + reading.prefix, false}, barsOrCode(bars, reading.code)});
 }
 
 void entryFileLine(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound)
@@ -182,54 +203,74 @@ bool printEntries(platform::Printer &printer, const QVector<Entry> &entries, QSt
         printer.setFontItalic(false);
         printer.setFontUnderline(false);
     }
-    // The list's page is as wide as its widest line up to the end of its bars, quiet zone included (as wide as
-    // its widest line when it has no bars), and is scaled to the sheet. A line without bars that runs past the
-    // sheet (the text of a reading without code, repeated in the 24-point bar-code font) is cut at the edge by
-    // the printer and never shrinks the bars: they print at their own size. Where the text before the bars needs
-    // more room, the page is scaled no further than the bars still read; beyond that the text before them is cut
-    // so that they end at the page's edge.
+    // Every line of the list counts in its page's width but one: the line of a reading without code that
+    // repeats its text in the 24-point bar-code font beside its lead, when its entry draws its bars on the next
+    // line. That line is cut at the sheet's edge by the printer, as a printer clips it, so that it never shrinks
+    // the bars. The page is scaled to the sheet, one scale for the whole list, but never so far that the bars
+    // no longer read; past that, the text before the bars on their own line is cut from its end so that they
+    // end at the page's edge, and a line without bars is cut at the sheet's edge by the printer.
+    struct Line {
+        qsizetype entry = 0;    // the entry it begins in
+        qsizetype first = 0;    // its first run
+        qsizetype barsRun = -1; // the run of its bars, if any
+        double barsEnd = 0;     // where its bars end
+        // Where its last character that is not a blank ends (its bars, where it has them), with and without its
+        // texts in the bar-code font that are no bars.
+        double width = 0;
+        double widthBesideBarcodeText = 0;
+    };
     QVector<PrintRun> runs;
-    for (const Entry &entry : entries)
-        runs += entry;
+    QVector<qsizetype> entryOf;
+    for (qsizetype e = 0; e < entries.size(); ++e) {
+        for (const PrintRun &run : entries.at(e)) {
+            runs.append(run);
+            entryOf.append(e);
+        }
+    }
     const platform::PrinterFont startFont = printer.font();
     QVector<platform::PrinterFont> fonts;
     QVector<double> widths;
-    QVector<bool> bars;
-    double widestText = 0;
-    double widestBars = 0;
+    QVector<Line> lines;
+    QVector<bool> entryBars(entries.size(), false);
     double smallestScale = 0;
-    double width = 0;
-    for (const PrintRun &run : runs) {
+    double x = 0;
+    for (qsizetype i = 0; i < runs.size(); ++i) {
+        const PrintRun &run = runs.at(i);
+        if (i == 0 || runs.at(i - 1).lineEnd) {
+            lines.append({.entry = entryOf.at(i), .first = i});
+            x = 0;
+        }
+        Line &line = lines.last();
         useFont(printer, run.font);
         fonts.append(printer.font());
         widths.append(platform::measureText(printer.font(), run.text).width);
-        bars.append(platform::isBarcodeFont(printer.fontName()) && platform::decodeBarcodeText(run.text));
-        width += widths.last();
-        widestText = std::max(widestText, width);
-        if (bars.last()) {
-            widestBars = std::max(widestBars, width);
+        const bool barcodeFont = platform::isBarcodeFont(printer.fontName());
+        if (barcodeFont && platform::decodeBarcodeText(run.text)) {
+            line.barsRun = i;
+            line.barsEnd = x + widths.last();
+            line.width = line.widthBesideBarcodeText = line.barsEnd;
+            entryBars[line.entry] = true;
             smallestScale = std::max(smallestScale, platform::smallestReadableBarcodeSize() / printer.fontSize());
+        } else if (!run.text.trimmed().isEmpty()) {
+            line.width = x + inkWidth(printer.font(), run.text);
+            if (!barcodeFont)
+                line.widthBesideBarcodeText = line.width;
         }
-        if (run.lineEnd)
-            width = 0;
+        x += widths.last();
     }
     printer.setFont(startFont);
-    double pageWidth = widestText;
-    if (widestBars > 0) {
+    double pageWidth = 0;
+    for (const Line &line : lines) {
+        const bool repeatsBars = line.barsRun < 0 && entryBars.at(line.entry);
+        pageWidth = std::max(pageWidth, repeatsBars ? line.widthBesideBarcodeText : line.width);
+    }
+    if (smallestScale > 0) {
         // Whole twips, rounded down: the scale the sheet gives such a page is never below the bars' smallest.
         const double widestReadable = std::floor(printer.sheetPrintableTwips().width() / std::min(1.0, smallestScale));
-        pageWidth = std::min(widestBars, widestReadable);
-        qsizetype lineStart = 0;
-        double before = 0;
-        for (qsizetype i = 0; i < runs.size(); ++i) {
-            if (bars.at(i) && before + widths.at(i) > pageWidth)
-                cutBeforeBars(runs, fonts, widths, lineStart, i, pageWidth - widths.at(i));
-            before += widths.at(i);
-            if (runs.at(i).lineEnd) {
-                lineStart = i + 1;
-                before = 0;
-            }
-        }
+        pageWidth = std::min(pageWidth, widestReadable);
+        for (const Line &line : lines)
+            if (line.barsRun >= 0 && line.barsEnd > pageWidth)
+                cutBeforeBars(runs, fonts, widths, line.first, line.barsRun, pageWidth - widths.at(line.barsRun));
     }
     printer.setPageSizeTwips(QSizeF(pageWidth, 0));
     for (const PrintRun &run : runs) {

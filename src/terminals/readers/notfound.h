@@ -58,9 +58,13 @@ QString entryQuantity(double quantity);
 // empty when they are not 12 digits.
 QString ean13Bars(const QString &code);
 
+// Every entry with bars prints, in their place, a code that draws none (letters, a code keyed wrong) as text in
+// the list's text font ("courier new" 12), so that every reading's code is on the list.
+
 // Two layouts, always printed: A (an article code without article) - the text and quantity, the bars of the
 // line EAN on the same line, the quantity again on a line of its own; B (no article code) - the text, then
-// the text and the line EAN in the bar-code font, the bars on the next line, the quantity.
+// the text and the line EAN in the bar-code font (in the text font when the line EAN draws no bars), the bars
+// on the next line, the quantity.
 void entryLayoutsAB(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound);
 
 // One line, always printed: the text and quantity, then the bars of the normalised code: EAN-8 of its
@@ -107,8 +111,9 @@ void entryRecordLine(const Reading &reading, const Lookup &lookup, const EntryCo
 // Nothing listed: the order's placeholder line shows the reading.
 void entryNone(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound);
 
-// Prints the entries as one document on the printer; nothing at all when there are none. False when the
-// printer failed (*error: its text).
+// Prints the entries as one document on the printer; nothing at all when there are none. Its page is as wide as
+// its widest line, but the bar-code font line of an entry that draws its bars on a line of their own, and is
+// scaled to the sheet no further than its bars still read. False when the printer failed (*error: its text).
 [[nodiscard]] bool printEntries(platform::Printer &printer, const QVector<Entry> &entries, QString *error);
 
 // The not-found file's name for a moment: "ARTNOT" + yyyymmdd + hhmm + ".txt".

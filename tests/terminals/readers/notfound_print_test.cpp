@@ -1,14 +1,17 @@
-// The readers' not-found list on paper, printed by the PDF printer and measured on a raster of the PDF: the bars
-// the staff scan keep their size whatever else stands on the list.
+// The readers' not-found list on paper, printed by the PDF printer, read back with pdftotext and measured on a
+// raster of the PDF: every reading's code is on the list, the bars the staff scan keep their size whatever else
+// stands on it, and they are scaled with the page only as far as scanners still read them.
 
 #include <QFileInfo>
 
 #include "core/platform/printer_current.h"
 #include "core/platform/printer_device.h"
+#include "readers_fixture.h"
 #include "support/bar_modules.h"
-#include "support/fixture.h"
 #include "support/pdf_target.h"
+#include "support/program_output.h"
 #include "terminals/readers/notfound.h"
+#include "terminals/readers/profiles.h"
 
 namespace brex::readers::test {
 namespace {
@@ -16,8 +19,16 @@ namespace {
 // The EAN of a reading whose article is not found, and its 13 digits.
 const QString kCode = QStringLiteral("8001234567897");
 
-// The narrowest module scanners are specified to read (80 % of the EAN nominal 0.33 mm).
-constexpr double kReadableModuleMm = 0.264;
+// The module of the 24-point bars: one point.
+constexpr double kOwnModuleMm = 25.4 / 72;
+// The module of the smallest bars the list prints, 18 points (0.2646 mm): scanners are specified to read 80 % of
+// the EAN nominal 0.33 mm. It is measured within a pixel of the 600 dpi raster across the 95 modules.
+constexpr double kSmallestModuleMm = 18.0 / 24 * kOwnModuleMm;
+constexpr double kMeasureMm = 25.4 / 600 / 95;
+
+// The size the bars print at: as on a list of their own, or scaled with the page (never under the module
+// scanners read).
+enum class Bars { OwnSize, Scaled };
 
 Reading reading(const QString &code, const QString &prefix = QString())
 {
@@ -57,68 +68,134 @@ QVector<Entry> oneLine(const QString &prefix)
     return nf.printed;
 }
 
-class NotFoundPrintTest : public brex::test::BrexTest {
+class NotFoundPrintTest : public ReadersTest {
 protected:
     void SetUp() override
     {
-        BrexTest::SetUp();
+        ReadersTest::SetUp();
+        // The program's own printers in place of the recording one: the PDF printer is selected on them.
         platform::resetPrinters();
+        printer = nullptr;
     }
-    void TearDown() override
+
+    // Makes the PDF printer current, writing the next document as <name>.pdf; the PDF's host path.
+    QString selectPdf(const QString &name)
     {
-        platform::resetPrinters();
-        BrexTest::TearDown();
+        EXPECT_TRUE(brex::test::selectPdfPrinterWritingTo(QStringLiteral("C:\\Brex\\prove"), name));
+        return hostPath(QStringLiteral("c/Brex/prove/%1.pdf").arg(name));
     }
 
     // Prints the entries on the PDF printer; the PDF's host path.
     QString printPdf(const QVector<Entry> &entries, const QString &name)
     {
-        EXPECT_TRUE(brex::test::selectPdfPrinterWritingTo(QStringLiteral("C:\\Brex\\prove"), name));
+        const QString pdf = selectPdf(name);
         QString error;
         EXPECT_TRUE(printEntries(platform::currentPrinter(), entries, &error)) << error.toStdString();
-        return hostPath(QStringLiteral("c/Brex/prove/%1.pdf").arg(name));
+        return pdf;
+    }
+
+    // Reads the printed list back: each of the texts stands on it whole, and the bars of the symbol with these
+    // digits are printed once, at the size given, and end on the printable area.
+    static void expectList(const QString &pdf, const QString &digits, Bars size, const QStringList &texts)
+    {
+        ASSERT_TRUE(QFileInfo::exists(pdf));
+        const QString text = brex::test::pdfLayoutLines(pdf).join(u'\n');
+        for (const QString &t : texts)
+            EXPECT_TRUE(text.contains(t)) << t.toStdString() << " not in:\n" << text.toStdString();
+        // The right edge of the PDF printer's printable area, in mm from the page's left edge.
+        const double printableRightMm =
+            (12 + platform::DevicePrinter::pdfPrintableSizeTwips().width() / 20) * 25.4 / 72;
+        const QVector<brex::test::PrintedSymbol> symbols = brex::test::printedSymbols(pdf, digits);
+        ASSERT_EQ(symbols.size(), 1);
+        const brex::test::PrintedSymbol &bars = symbols.first();
+        if (size == Bars::OwnSize) {
+            EXPECT_NEAR(bars.moduleMm, kOwnModuleMm, 0.002);
+        } else {
+            EXPECT_LT(bars.moduleMm, kOwnModuleMm - 0.002);
+        }
+        EXPECT_GE(bars.moduleMm, kSmallestModuleMm - kMeasureMm);
+        EXPECT_LE(bars.rightMm, printableRightMm);
     }
 };
 
 TEST_F(NotFoundPrintTest, TheBarsKeepTheirSizeWhateverElseStandsOnTheList)
 {
-    // The right edge of the PDF printer's printable area, in mm from the page's left edge.
-    const double printableRightMm = (12 + platform::DevicePrinter::pdfPrintableSizeTwips().width() / 20) * 25.4 / 72;
     const QString longText = QStringLiteral("TESTO DAVANTI AL CODICE ").repeated(2);
     struct Case {
         const char *name;
         QVector<Entry> entries;
-        bool ownSize; // the bars as large as on a list of their own (else: no smaller than scanners read)
+        Bars size;
+        QStringList texts; // the codes printed as text
     };
     const Case cases[] = {
-        {"alone", layoutA(kCode), true},
-        {"beside a reading whose code is ABC", layoutA(kCode) + layoutB(QStringLiteral("ABC")), true},
+        {"alone", layoutA(kCode), Bars::OwnSize, {}},
+        // A reading without code repeats its text in the bar-code font beside its lead, its bars under it: that
+        // line is cut at the sheet's edge rather than shrink the bars.
+        {"beside a reading without code that repeats its bars",
+         layoutB(QStringLiteral("0000000000000")) + layoutA(kCode), Bars::OwnSize, {}},
+        // A code that draws no bars is printed as text beside the lead: a short one fits the sheet, a long one
+        // scales the whole list with it.
+        {"beside a reading whose code is ABC", layoutA(kCode) + layoutB(QStringLiteral("ABC")), Bars::OwnSize,
+         {QStringLiteral("->>ABC")}},
         {"beside a 13-character code that is no number", layoutB(QStringLiteral("ABCDEFGHIJKLM")) + layoutA(kCode),
-         true},
+         Bars::Scaled, {QStringLiteral("->>ABCDEFGHIJKLM")}},
         // The readers that put the line's own text before the bars: the page is scaled for a longer text, but no
         // further than the bars still read; a text longer still is cut before the bars.
-        {"after a text that needs the page scaled", oneLine(longText), false},
-        {"after a text past the smallest readable scale", oneLine(longText.repeated(4)), false},
+        {"after a text that needs the page scaled", oneLine(longText), Bars::Scaled, {}},
+        {"after a text past the smallest readable scale", oneLine(longText.repeated(4)), Bars::Scaled, {}},
     };
-    double alone = 0;
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const QString pdf = printPdf(c.entries, QStringLiteral("lista%1").arg(++n));
-        ASSERT_TRUE(QFileInfo::exists(pdf));
-        const QVector<brex::test::PrintedSymbol> symbols = brex::test::printedSymbols(pdf, kCode);
-        ASSERT_EQ(symbols.size(), 1);
-        const brex::test::PrintedSymbol &bars = symbols.first();
-        if (alone == 0)
-            alone = bars.moduleMm;
-        if (c.ownSize) {
-            EXPECT_NEAR(bars.moduleMm, alone, 0.002) << "alone: " << alone;
-        }
-        EXPECT_GE(bars.moduleMm, kReadableModuleMm);
-        EXPECT_LE(bars.rightMm, printableRightMm);
+        expectList(printPdf(c.entries, QStringLiteral("lista%1").arg(++n)), kCode, c.size, c.texts);
     }
-    // The 24-point bars: one point a module.
-    EXPECT_NEAR(alone, 25.4 / 72, 0.002);
+}
+
+// Readings files of readers of each entry style, with a code that draws no bars beside an EAN that no article
+// has: the list prints every code (and the whole line the code was read from) and the bars of the EAN.
+TEST_F(NotFoundPrintTest, EveryReadingsCodeIsOnTheListAndTheBarsStillRead)
+{
+    const QString unknown = QStringLiteral("8009999999991");
+    // A PDT3100 record: 17 characters not read, the code in columns 18-30, the quantity in 31-36, 4 not read.
+    const auto pdt3100 = [](const QString &code, const QString &quantity) {
+        return QStringLiteral("RIGA DI TESTA 01 ") + fitLeft(code, 13) + quantity + QStringLiteral("ZZZZ");
+    };
+    // A Honeywell record: the code in columns 1-13, the quantity in 18-22.
+    const auto honeywell = [](const QString &code, const QString &quantity) { return fitLeft(code, 17) + quantity; };
+    const QString order = QStringLiteral("ORDINE NEGOZIO 42 DEL 15/03 OPERATORE ROSSI MARIO REPARTO SALUMI");
+    struct Case {
+        const char *name;
+        const Profile &profile;
+        QString file;
+        QStringList lines;
+        Bars size;
+        QStringList texts;
+    };
+    const Case cases[] = {
+        // Codes that are no number have no code: their text line beside the lead is the only print of them, and
+        // a 13-character one scales the page to about 91 %.
+        {"the PDT3100 reader", pdt3100Profile(), QStringLiteral("\\PDT3100\\dati.txt"),
+         {pdt3100(unknown, QStringLiteral("000003")), pdt3100(QStringLiteral("ART-4711"), QStringLiteral("000001")),
+          pdt3100(QStringLiteral("12A4567890123"), QStringLiteral("000002"))},
+         Bars::Scaled, {QStringLiteral("->>ART-4711"), QStringLiteral("->>12A4567890123")}},
+        // The normalised code of letters draws no bars: printed where they would stand.
+        {"a Honeywell reader", honey2Profile(), QStringLiteral("\\krordini\\ordini.txt"),
+         {honeywell(unknown, QStringLiteral("00003")), honeywell(QStringLiteral("ART-4711"), QStringLiteral("00001"))},
+         Bars::OwnSize, {QStringLiteral("00000ART-4711")}},
+        // A line with no run of eight digits: its last 7 characters are the code, the rest is printed before it.
+        {"the ordine.txt reader", pdtxxxProfile(), QStringLiteral("\\pralo\\ordine.txt"),
+         {QStringLiteral("X;") + unknown + QStringLiteral("000005"), order}, Bars::Scaled, {QStringLiteral("000000") + order}},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        writeReadings(c.file, c.lines);
+        const QString pdf = selectPdf(QStringLiteral("lettura%1").arg(++n));
+        const RunResult r = run(c.profile, request(c.file));
+        ASSERT_EQ(r.status, RunResult::Status::Done) << r.error.toStdString();
+        EXPECT_EQ(r.notFound, c.lines.size());
+        expectList(pdf, unknown, c.size, c.texts);
+    }
 }
 
 } // namespace

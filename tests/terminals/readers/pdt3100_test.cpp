@@ -104,8 +104,8 @@ TEST_F(Pdt3100, ReadingsBecomeLinesAndTheOthersArePrintedWithTheirLayout)
         "C12|" + kLead + "  000003|", "B24|" + bars13("800999999999") + "|E", "C12|000003|E",
         "C12|" + kLead + "  000004|", "B24|" + kLead + "0000000000005|E", "B24|" + bars13("000000000000") + "|E",
         "C12|000004|E",
-        // (the empty bars of a blank code only move down a line: nothing is drawn)
-        "C12|" + kLead + "  000005|", "B24|" + kLead + QString(13, u' ') + "|E", "C12|000005|E",
+        // (a blank code draws no bars: its line is in the text font, and the empty bars only move down a line)
+        "C12|" + kLead + "  000005|", "C12|" + kLead + QString(13, u' ') + "|E", "C12|000005|E",
     };
     EXPECT_EQ(printedRuns(), expected);
     EXPECT_FALSE(readingsExist(kFile));

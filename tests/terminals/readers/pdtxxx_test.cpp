@@ -145,8 +145,8 @@ TEST_F(PdtXxx, AKnownArticleReadWithQuantity0GivesALineOf0AndTheOthersArePrinted
     const QString lead = QStringLiteral("Articolo non Trovato !!!!!!!  ->>  ");
     EXPECT_EQ(printedRuns(), (QStringList{
                                  "C12|" + lead + "000005X;|", "B24|" + bars13("800999999999") + "|E",
-                                 // no code: the line's last 7 characters, no bars
-                                 "C12|" + lead + "000000NESSUN|",
+                                 // no code: the line's last 7 characters, which draw no bars, printed as text
+                                 "C12|" + lead + "000000NESSUN|", "C12| CODICE|E",
                              }));
 }
 
