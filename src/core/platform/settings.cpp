@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cerrno>
 
 #include <sys/stat.h>
 
@@ -237,8 +238,11 @@ QMap<QString, QString> settingsMap()
 // Replaces the file in one step (written whole beside it, then renamed), readable by the user only.
 bool writeSettingsFile(const QString &path, const SettingsFile &file, QString *error = nullptr)
 {
-    if (!makePrivateDirs(QFileInfo(path).path()))
+    if (!makePrivateDirs(QFileInfo(path).path())) {
+        if (error)
+            *error = QStringLiteral("Impossibile creare la cartella %1: %2").arg(QFileInfo(path).path(), writeFailure(errno));
         return false;
+    }
     WholeFile out(path);
     if (out.open()) {
         out.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
@@ -352,8 +356,11 @@ bool setSetting(const QString &key, const QVariant &value, QString *error)
     if (hasControl(text))
         return false;
     const QString path = settingsPath();
-    if (QFileInfo(path).isDir())
+    if (QFileInfo(path).isDir()) {
+        if (error)
+            *error = QStringLiteral("Impossibile scrivere %1: %2").arg(path, writeFailure(EISDIR));
         return false;
+    }
     SettingsFile file;
     if (!readSettingsFile(path, file))
         return false;

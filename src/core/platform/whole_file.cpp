@@ -2,6 +2,8 @@
 
 #include "core/platform/paths.h"
 
+#include <QFileInfo>
+
 #include <cerrno>
 
 namespace brex::platform {
@@ -10,6 +12,9 @@ WholeFile::WholeFile(const QString &hostPath) : m_path(hostPath), m_file(hostPat
 
 bool WholeFile::open()
 {
+    // Qt refuses a folder in the file's place itself, with no errno and an English text.
+    if (QFileInfo(m_path).isDir())
+        return fail(EISDIR);
     errno = 0;
     return m_file.open(QIODevice::WriteOnly) || fail(errno);
 }
@@ -88,6 +93,8 @@ QString writeFailure(int error)
         return QStringLiteral("nome troppo lungo");
     case EISDIR:
         return QStringLiteral("esiste una cartella con questo nome");
+    case EEXIST:
+        return QStringLiteral("esiste già un file con questo nome");
     case ENOENT:
     case ENOTDIR:
         return QStringLiteral("cartella inesistente");

@@ -175,6 +175,7 @@ TEST_F(PdfRoutinesTest, ATargetThatCannotBeWrittenGivesTheConvertersErrorLine)
 
     const PrinterError error = routines.converter()->error();
     EXPECT_NE(error.number, 0);
+    EXPECT_TRUE(error.text.endsWith(QStringLiteral("\": esiste una cartella con questo nome."))) << error.text.toStdString();
     EXPECT_EQ(lines(status).last(),
               QStringLiteral("10:11:12: Error[%1]: %2").arg(error.number).arg(error.text));
     EXPECT_TRUE(QFileInfo(hostPath(QStringLiteral("c/Brex/Ordine.pdf"))).isDir());

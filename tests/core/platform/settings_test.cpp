@@ -152,11 +152,26 @@ TEST_F(Settings, MissingFoldersAreCreatedPrivateAndTheDefaultIsInTheHome)
     EXPECT_EQ(fileMode(tempPath(QStringLiteral("cfg"))), 0700);
     EXPECT_EQ(fileMode(nested), 0600);
 
-    // A folder where the file should be: the write is refused, not taken for done.
+    // A folder where the file should be, a file where its folder should be: the write is refused, not taken
+    // for done, and says why in Italian.
     const QString blocked = tempPath(QStringLiteral("blocked.conf"));
     QDir().mkpath(blocked);
-    qputenv("BREX_CONFIG", blocked.toLocal8Bit());
-    EXPECT_FALSE(setSetting(QStringLiteral("a/b"), 1));
+    const QString plainFile = tempPath(QStringLiteral("un-file"));
+    QFile(plainFile).open(QIODevice::WriteOnly);
+    const struct {
+        QString config;
+        QString error;
+    } refused[] = {
+        {blocked, QStringLiteral("Impossibile scrivere %1: esiste una cartella con questo nome").arg(blocked)},
+        {plainFile + QStringLiteral("/settings.conf"),
+         QStringLiteral("Impossibile creare la cartella %1: esiste già un file con questo nome").arg(plainFile)},
+    };
+    for (const auto &c : refused) {
+        qputenv("BREX_CONFIG", c.config.toLocal8Bit());
+        QString error;
+        EXPECT_FALSE(setSetting(QStringLiteral("a/b"), 1, &error));
+        EXPECT_EQ(error, c.error);
+    }
 
     qunsetenv("BREX_CONFIG");
     EXPECT_EQ(settingsPath(), QDir::homePath() + QStringLiteral("/.config/brex/settings.conf"));
