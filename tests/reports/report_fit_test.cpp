@@ -15,6 +15,7 @@
 
 #include "consultation/linked_eans.h"
 #include "core/db/datasource.h"
+#include "core/platform/printer_barcode.h"
 #include "core/platform/printer_current.h"
 #include "core/platform/printer_device.h"
 #include "core/platform/printer_fonts.h"
@@ -81,23 +82,31 @@ struct Report {
     std::function<bool(const RecordedText &)> isRow;
     int rows;        // rows it prints
     int rowsPerPage; // rows on every page but the last, as the layout gives them; 0: as many as the sheet holds
-    // The readers' not-found list alone may have a line that repeats its entry's bars (a text in the bar-code font)
-    // cut at the edge; any other text that the printer cut is a line the report left out of its width.
-    bool cutsLinesWithoutBars = false;
+    // The readers' not-found list alone may have a line that repeats its entry's bars (a text in the bar-code font,
+    // the entry's bars printed next) cut at the edge; any other text that the printer cut is a line the report
+    // left out of its width.
+    bool cutsRepeatedBarLines = false;
 };
 
 // What runs past the printable area of a sheet, one text per finding; empty when everything is on it. A text's
 // blanks at its end draw nothing, so its ink ends at its last character that is not a blank. Nothing runs past
-// the sheet but a line without bars that the printer cut at its right edge (bars keep their size, so a wider
-// line of text does not shrink them): such a line is printed up to the edge, its next character would not be.
-// Only a report that may have such lines (cutsLinesWithoutBars) may have a text cut, and only one in the
-// bar-code font; a cut anywhere else is a line the report left out of its page's width.
-QStringList pastTheSheet(const RecordingPrinter &p, QSizeF sheet, bool cutsLinesWithoutBars)
+// the sheet but a line that repeats its entry's bars, which the printer cut at its right edge (bars keep their
+// size, so that line does not shrink them): such a line is printed up to the edge, its next character would not
+// be. Only a report that may have such lines (cutsRepeatedBarLines) may have a text cut, and only one in the
+// bar-code font followed by the bars it repeats; a cut anywhere else is a line the report left out of its page's
+// width, or a code printed as text that is lost.
+QStringList pastTheSheet(const RecordingPrinter &p, QSizeF sheet, bool cutsRepeatedBarLines)
 {
     constexpr double slack = 1; // twips: a twentieth of a point, rounding of measures and scaled positions
     QStringList found;
-    for (const RecordedText &t : p.texts()) {
-        if (!t.cutOff.isEmpty() && !(cutsLinesWithoutBars && platform::isBarcodeFont(t.font.name)))
+    const QVector<RecordedText> &texts = p.texts();
+    for (qsizetype i = 0; i < texts.size(); ++i) {
+        const RecordedText &t = texts.at(i);
+        const auto barsFollow = [&] {
+            return i + 1 < texts.size() && platform::isBarcodeFont(texts.at(i + 1).font.name)
+                && platform::decodeBarcodeText(texts.at(i + 1).text).has_value();
+        };
+        if (!t.cutOff.isEmpty() && !(cutsRepeatedBarLines && platform::isBarcodeFont(t.font.name) && barsFollow()))
             found << QStringLiteral("text \"%1\" on page %2 cut at the edge, \"%3\" left off")
                          .arg(t.text.trimmed())
                          .arg(t.page)
@@ -457,7 +466,7 @@ TEST_F(ReportFitTest, EveryReportFitsTheSheetWithItsRowsAPage)
             platform::setCurrentPrinter(std::move(recorder));
             ASSERT_TRUE(r.print(p));
             ASSERT_EQ(p.documentCount(), 1);
-            EXPECT_EQ(pastTheSheet(p, sheet.printable, r.cutsLinesWithoutBars), QStringList());
+            EXPECT_EQ(pastTheSheet(p, sheet.printable, r.cutsRepeatedBarLines), QStringList());
             const QList<int> rows = rowsByPage(p, r);
             int printed = 0;
             for (int page = 0; page < rows.size(); ++page) {

@@ -28,7 +28,8 @@ constexpr double kMeasureMm = 25.4 / 600 / 95;
 
 // The size the bars print at: as on a list of their own, or scaled with the page (never under the module
 // scanners read).
-enum class Bars { OwnSize, Scaled };
+// A 13-character code printed as text beside the lead widens the page so that A4 takes it at about 91 %.
+enum class Bars { OwnSize, Scaled, ScaledForA13CharacterCode };
 
 Reading reading(const QString &code, const QString &prefix = QString())
 {
@@ -110,6 +111,8 @@ protected:
         const brex::test::PrintedSymbol &bars = symbols.first();
         if (size == Bars::OwnSize) {
             EXPECT_NEAR(bars.moduleMm, kOwnModuleMm, 0.002);
+        } else if (size == Bars::ScaledForA13CharacterCode) {
+            EXPECT_NEAR(bars.moduleMm, 0.91 * kOwnModuleMm, 0.004);
         } else {
             EXPECT_LT(bars.moduleMm, kOwnModuleMm - 0.002);
         }
@@ -138,7 +141,7 @@ TEST_F(NotFoundPrintTest, TheBarsKeepTheirSizeWhateverElseStandsOnTheList)
         {"beside a reading whose code is ABC", layoutA(kCode) + layoutB(QStringLiteral("ABC")), Bars::OwnSize,
          {QStringLiteral("->>ABC")}},
         {"beside a 13-character code that is no number", layoutB(QStringLiteral("ABCDEFGHIJKLM")) + layoutA(kCode),
-         Bars::Scaled, {QStringLiteral("->>ABCDEFGHIJKLM")}},
+         Bars::ScaledForA13CharacterCode, {QStringLiteral("->>ABCDEFGHIJKLM")}},
         // The readers that put the line's own text before the bars: the page is scaled for a longer text, but no
         // further than the bars still read; a text longer still is cut before the bars.
         {"after a text that needs the page scaled", oneLine(longText), Bars::Scaled, {}},
@@ -177,7 +180,7 @@ TEST_F(NotFoundPrintTest, EveryReadingsCodeIsOnTheListAndTheBarsStillRead)
         {"the PDT3100 reader", pdt3100Profile(), QStringLiteral("\\PDT3100\\dati.txt"),
          {pdt3100(unknown, QStringLiteral("000003")), pdt3100(QStringLiteral("ART-4711"), QStringLiteral("000001")),
           pdt3100(QStringLiteral("12A4567890123"), QStringLiteral("000002"))},
-         Bars::Scaled, {QStringLiteral("->>ART-4711"), QStringLiteral("->>12A4567890123")}},
+         Bars::ScaledForA13CharacterCode, {QStringLiteral("->>ART-4711"), QStringLiteral("->>12A4567890123")}},
         // The normalised code of letters draws no bars: printed where they would stand.
         {"a Honeywell reader", honey2Profile(), QStringLiteral("\\krordini\\ordini.txt"),
          {honeywell(unknown, QStringLiteral("00003")), honeywell(QStringLiteral("ART-4711"), QStringLiteral("00001"))},
