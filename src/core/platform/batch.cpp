@@ -578,14 +578,10 @@ bool BatchRunner::extract(const QString &archivePattern, const QString &defaultE
         options.overwrite = overwrite;
         options.members = members;
         const ExtractResult result = extractArchive(hostPath(archive), targetHost, options);
-        for (const QString &path : result.extracted) {
-            const QString windows = windowsPathOf(path);
-            out(QStringLiteral("  %1  OK").arg(windows.isEmpty() ? path : windows));
-        }
-        for (const QString &path : result.skipped) {
-            const QString windows = windowsPathOf(path);
-            out(QStringLiteral("  %1  già presente, non sostituito").arg(windows.isEmpty() ? path : windows));
-        }
+        for (const QString &path : result.extracted)
+            out(QStringLiteral("  %1  OK").arg(shownPath(path)));
+        for (const QString &path : result.skipped)
+            out(QStringLiteral("  %1  già presente, non sostituito").arg(shownPath(path)));
         for (const QString &name : result.refused)
             err(QStringLiteral("  %1  rifiutato: percorso non sicuro").arg(name));
         if (!result.ok) {
