@@ -2,6 +2,8 @@
 
 #include <QRegularExpression>
 
+#include <limits>
+
 #include "core/db/database.h"
 #include "core/db/open_source.h"
 #include "core/platform/paths.h"
@@ -37,6 +39,18 @@ QString thirteen(qint64 value)
 qint64 wholeValue(const QString &digits)
 {
     return roundHalfEven(fieldNumber(digits));
+}
+
+// The code a chain keeps for a code read and its whole value: the value with at least 13 digits. A value at the
+// largest whole number (2^63 and more: every code of 20 digits) holds none of the code's digits: the code keeps
+// its own, as the value would write them (blanks dropped, no leading zeros).
+QString keptCode(qint64 value, const QString &code)
+{
+    if (value < std::numeric_limits<qint64>::max())
+        return thirteen(value);
+    static const QRegularExpression blanks(QStringLiteral("[ \\t\\n]"));
+    static const QRegularExpression digits(QStringLiteral("^\\+?0*([0-9]+)"));
+    return digits.match(QString(code).remove(blanks)).captured(1);
 }
 
 // The article of a code reached by a chain: a line when it exists, a not-found entry naming the code when not.
@@ -269,7 +283,7 @@ Lookup articleOrEan(Tables &tables, const Reading &reading)
     qint64 article = 0;
     if (reading.articleCode) {
         article = value;
-        l.code = thirteen(value);
+        l.code = keptCode(value, reading.code);
         const auto e = tables.eanOfArticle(article);
         if (!e) {
             // An article code the terminal knows and the EAN map does not: listed for the staff to check.
@@ -280,7 +294,7 @@ Lookup articleOrEan(Tables &tables, const Reading &reading)
         l.code = fitLeft(*e, 13);
         l.lineEan = l.code;
     } else {
-        l.code = thirteen(value);
+        l.code = keptCode(value, reading.code);
         if (!tables.articleOfEan(l.code)) {
             // Not an EAN of the map: perhaps an article code written with (first 12 digits) or without its
             // check digit (the whole number).
@@ -482,7 +496,7 @@ Lookup cipherLab8000(Tables &tables, const Reading &reading)
 {
     Lookup l;
     const qint64 value = namesNothing(reading.code) || !isCodeNumber(reading.code) ? 0 : wholeValue(reading.code);
-    l.code = thirteen(value);
+    l.code = keptCode(value, reading.code);
     if (value == 0) {
         // Letters or zeros: listed like an EAN held nowhere.
         l.note = QStringLiteral(" ");

@@ -104,6 +104,7 @@ TEST_F(CreateOrAppendReaders, CipherLab8000ReadsCommaFieldsAndNamesTheStoreProgr
         QStringLiteral("ABC,1"),                  // letters: printed, no line
         QStringLiteral("8009999999991,1"),        // only the store program knows it
         QStringLiteral("8004444444448,1"),        // an EAN whose article is missing: the code alone
+        QStringLiteral("12345678901234567890,1"), // more digits than a whole number holds: printed as read
         QStringLiteral("no comma at all"),        // no reading
     };
     for (bool storeProgram : {true, false}) {
@@ -135,8 +136,8 @@ TEST_F(CreateOrAppendReaders, CipherLab8000ReadsCommaFieldsAndNamesTheStoreProgr
                                {123456, 1, "8001234567897", 6, 15}});
         EXPECT_EQ(printedTexts(12),
                   (QStringList{kLead + "0000000000000 ", kLead + "8009999999991 " + (storeProgram ? "OLIO EXTRA" : ""),
-                               kLead + "8004444444448"}));
-        EXPECT_EQ(r.readings, 12);
+                               kLead + "8004444444448", kLead + "12345678901234567890 "}));
+        EXPECT_EQ(r.readings, 13);
     }
     EXPECT_EQ(mod().perfil.permer, QStringLiteral("C:\\merca\\dati.mdb"));
 }
