@@ -3,8 +3,8 @@
 // holds the rows the report's layout gives it. A report whose page is as wide as its widest line counts every
 // text line it prints in that width (headings with the last page's number, rows and totals); only a rule drawn
 // to a fixed length is cut at the sheet's edge, and, on the readers' not-found list alone, a line in the
-// bar-code font that repeats the bars its entry draws (a reading without code repeats its text in that font):
-// the printer cuts it at the edge, so that the bars keep their own size. So the reports print the widest value of
+// bar-code font that repeats the code its entry's bars show (a reading without code repeats its text in that
+// font): the printer cuts it at the edge, so that the bars keep their own size. So the reports print the widest value of
 // every field: names as long as their fields, and short names, where the other lines are the widest; a four-digit
 // order number, dates of ten characters, the month of two digits, amounts as wide as their columns (so the totals
 // of hundreds of millions) and pages enough for a two-digit page number.
@@ -93,8 +93,8 @@ struct Report {
 // the sheet but a line that repeats its entry's bars, which the printer cut at its right edge (bars keep their
 // size, so that line does not shrink them): such a line is printed up to the edge, its next character would not
 // be. Only a report that may have such lines (cutsRepeatedBarLines) may have a text cut, and only one in the
-// bar-code font followed by the bars it repeats; a cut anywhere else is a line the report left out of its page's
-// width, or a code printed as text that is lost.
+// bar-code font whose whole text ends with the 13 digits of the bars that follow it; a cut anywhere else is a line
+// the report left out of its page's width, or a code as read that is lost.
 QStringList pastTheSheet(const RecordingPrinter &p, QSizeF sheet, bool cutsRepeatedBarLines)
 {
     constexpr double slack = 1; // twips: a twentieth of a point, rounding of measures and scaled positions
@@ -102,11 +102,16 @@ QStringList pastTheSheet(const RecordingPrinter &p, QSizeF sheet, bool cutsRepea
     const QVector<RecordedText> &texts = p.texts();
     for (qsizetype i = 0; i < texts.size(); ++i) {
         const RecordedText &t = texts.at(i);
-        const auto barsFollow = [&] {
-            return i + 1 < texts.size() && platform::isBarcodeFont(texts.at(i + 1).font.name)
-                && platform::decodeBarcodeText(texts.at(i + 1).text).has_value();
+        // A line that repeats the bars after it: its whole text, what was printed and what was cut off, ends with
+        // the 13 digits they encode, so the cut leaves nothing that the bars do not show.
+        const auto repeatsTheBarsAfterIt = [&] {
+            if (i + 1 >= texts.size() || !platform::isBarcodeFont(texts.at(i + 1).font.name))
+                return false;
+            const auto bars = platform::decodeBarcodeText(texts.at(i + 1).text);
+            return bars && bars->digits.size() == 13 && (t.text + t.cutOff).endsWith(bars->digits);
         };
-        if (!t.cutOff.isEmpty() && !(cutsRepeatedBarLines && platform::isBarcodeFont(t.font.name) && barsFollow()))
+        if (!t.cutOff.isEmpty()
+            && !(cutsRepeatedBarLines && platform::isBarcodeFont(t.font.name) && repeatsTheBarsAfterIt()))
             found << QStringLiteral("text \"%1\" on page %2 cut at the edge, \"%3\" left off")
                          .arg(t.text.trimmed())
                          .arg(t.page)
@@ -332,10 +337,11 @@ protected:
             variationRecords << QStringLiteral("%1RIGA %2 ARTICOLO").arg(100000 + i).arg(i).leftJustified(36)
                                     + QStringLiteral("PZ 2422001250080012345%1").arg(i, 5, 10, QLatin1Char('0'));
         // Not-found entries of the readers: the text and quantity with the bars of the code, and the entry of a
-        // reading without code, its line EAN beside the text in the bar-code font; among them codes that draw no
-        // bars, printed as text (13 characters beside the text of a reading without code, letters where the bars
-        // of another entry style stand), and a line of the ordine.txt reader whose own text stands before its
-        // code.
+        // reading without code, its line EAN beside the text (in the bar-code font where its bars show that EAN:
+        // 8001234500009 and 8001234500023 among the EANs below; in the text font where their check digit is
+        // another); among them codes that draw no bars, printed as text (13 characters beside the text of a
+        // reading without code, letters where the bars of another entry style stand), and a line of the
+        // ordine.txt reader whose own text stands before its code.
         QVector<Entry> entries;
         const auto addEntry = [&entries](EntryFn style, Outcome outcome, const QString &code,
                                          const QString &prefix = QString()) {

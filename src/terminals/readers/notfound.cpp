@@ -55,12 +55,21 @@ void cutBeforeBars(QVector<PrintRun> &runs, const QVector<platform::PrinterFont>
 }
 
 // Where an entry's bars stand, ending its line: the bars, or the code itself as text in the list's text font
-// when it draws none (letters, a code keyed wrong), so that every reading's code is on the list.
-PrintRun barsOrCode(const QString &bars, const QString &code)
+// when it draws none (letters, a code keyed wrong), so that every reading's code is on the list. Text has no
+// quiet zone as bars have: a blank keeps it apart from the quantity before it, unless the reader's own text
+// stands between them (`apart` false).
+PrintRun barsOrCode(const QString &bars, const QString &code, bool apart = true)
 {
     if (bars.isEmpty())
-        return {Font::Courier12, code, true};
+        return {Font::Courier12, apart ? QLatin1Char(' ') + code : code, true};
     return {Font::Bars24, bars, true};
+}
+
+// True when the bars show exactly the code: all its 13 digits, its check digit the one worked out.
+bool barsShow(const QString &bars, const QString &code)
+{
+    const auto symbol = platform::decodeBarcodeText(bars);
+    return symbol && symbol->digits == code;
 }
 
 // The width of a text up to its last character that is not a blank: blanks draw nothing.
@@ -91,10 +100,15 @@ void entryLayoutsAB(const Reading &reading, const Lookup &lookup, const EntryCon
     const QString bars = ean13Bars(lookup.lineEan);
     Entry e{{Font::Courier12, lead, false}};
     if (lookup.outcome == Outcome::NoCode) {
-        // The line EAN stands in the bar-code font beside the text, as the terminal's staff know the list; a
-        // code that draws no bars is printed there in the list's text font, the only place it is printed.
-        const Font repeated = bars.isEmpty() ? Font::Courier12 : Font::Bars24;
-        e.append({repeated, QLatin1String(kNotFoundText) + lookup.lineEan, true});
+        // The line EAN stands in the bar-code font beside the text, as the terminal's staff know the list, where
+        // the bars under it show that very code. Where they show another code or none (a check digit that is not
+        // the one worked out, a short code filled with zeros, letters) this line is the only print of the code
+        // as read: it is printed in the list's text font, apart from the quantity.
+        const QString repeated = QLatin1String(kNotFoundText) + lookup.lineEan;
+        if (barsShow(bars, lookup.lineEan))
+            e.append({Font::Bars24, repeated, true});
+        else
+            e.append({Font::Courier12, QLatin1Char(' ') + repeated, true});
         e.append({Font::Bars24, bars, true});
     } else {
         e.append(barsOrCode(bars, lookup.lineEan));
@@ -147,8 +161,8 @@ void entryEan13StoreFlag(const Reading &reading, const Lookup &lookup, const Ent
 void entryOneLine(const Reading &reading, const Lookup &, const EntryContext &, NotFound &notFound)
 {
     const QString bars = ean13Bars(reading.code.left(12).rightJustified(12, QLatin1Char('0')));
-    notFound.printed.append(
-        {{Font::Courier12, leadText(reading.quantity) + reading.prefix, false}, barsOrCode(bars, reading.code)});
+    notFound.printed.append({{Font::Courier12, leadText(reading.quantity) + reading.prefix, false},
+                             barsOrCode(bars, reading.code, reading.prefix.isEmpty())});
 }
 
 void entryFileLine(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound)
@@ -205,8 +219,8 @@ bool printEntries(platform::Printer &printer, const QVector<Entry> &entries, QSt
     }
     // Every line of the list counts in its page's width but one: the line of a reading without code that
     // repeats its text in the 24-point bar-code font beside its lead, when its entry draws its bars on the next
-    // line. That line is cut at the sheet's edge by the printer, as a printer clips it, so that it never shrinks
-    // the bars. The page is scaled to the sheet, one scale for the whole list, but never so far that the bars
+    // line (it is in that font only where those bars show its code). That line is cut at the sheet's edge by the
+    // printer, as a printer clips it, so that it never shrinks the bars. The page is scaled to the sheet, one scale for the whole list, but never so far that the bars
     // no longer read; past that, the text before the bars on their own line is cut from its end so that they
     // end at the page's edge, and a line without bars is cut at the sheet's edge by the printer.
     struct Line {

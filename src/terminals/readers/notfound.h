@@ -59,12 +59,14 @@ QString entryQuantity(double quantity);
 QString ean13Bars(const QString &code);
 
 // Every entry with bars prints, in their place, a code that draws none (letters, a code keyed wrong) as text in
-// the list's text font ("courier new" 12), so that every reading's code is on the list.
+// the list's text font ("courier new" 12), one blank after the quantity, so that every reading's code is on the
+// list.
 
 // Two layouts, always printed: A (an article code without article) - the text and quantity, the bars of the
 // line EAN on the same line, the quantity again on a line of its own; B (no article code) - the text, then
-// the text and the line EAN in the bar-code font (in the text font when the line EAN draws no bars), the bars
-// on the next line, the quantity.
+// the text and the line EAN in the bar-code font (in the text font, one blank after the quantity, when the bars
+// do not show exactly the line EAN: none, or those of another check digit), the bars on the next line, the
+// quantity.
 void entryLayoutsAB(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound);
 
 // One line, always printed: the text and quantity, then the bars of the normalised code: EAN-8 of its
@@ -86,7 +88,8 @@ void entryEan13StoreFlag(const Reading &reading, const Lookup &lookup, const Ent
                          NotFound &notFound);
 
 // One line, always printed: the text and quantity, the text that stood before the code in the line, then the
-// EAN-13 bars of the code's first 12 characters (zeros filled in on the left of a shorter code).
+// EAN-13 bars of the code's first 12 characters (zeros filled in on the left of a shorter code). A code that draws
+// no bars follows that text as it was read, or, when none stood before it, one blank after the quantity.
 void entryOneLine(const Reading &reading, const Lookup &lookup, const EntryContext &context, NotFound &notFound);
 
 // A line of the not-found file, only when the store lists the readings not found (stpnot 1): a reading without

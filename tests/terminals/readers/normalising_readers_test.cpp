@@ -109,7 +109,7 @@ TEST_F(NormalisingReaders, FalconListsWhatItDoesNotFindOnlyWhenTheStoreWantsIt)
                                      "C12|" + kLead + "000004|", "B24|" + bars13("800999999999") + "|E",
                                      "C12|" + kLead + "000005|", "B24|" + bars13("800555555555") + "|E",
                                      // a blank code draws no bars: printed as text, it shows nothing
-                                     "C12|" + kLead + "000000|", "C12|" + QString(13, u' ') + "|E",
+                                     "C12|" + kLead + "000000|", "C12| " + QString(13, u' ') + "|E",
                                  }));
     }
 }
@@ -158,7 +158,7 @@ TEST_F(NormalisingReaders, HyperTerminalTakesEveryLineOfTheCaptureAsAReading)
     for (int bns = 1; bns <= 4; ++bns)
         EXPECT_EQ(lineField(2024, 1, bns, "articoli").toLongLong(), articles[bns - 1]) << bns;
     // The blank line and the short one have blank codes, printed as text.
-    const QString blank = "C12|" + QString(13, u' ') + "|E";
+    const QString blank = "C12| " + QString(13, u' ') + "|E";
     EXPECT_EQ(printedRuns(), (QStringList{"C12|" + kLead + "000000|", blank, "C12|" + kLead + "000000|", blank}));
     EXPECT_FALSE(readingsExist(kHyperFile));
 }
@@ -216,7 +216,7 @@ TEST_F(NormalisingReaders, DolphinOrdersOneOfEachKindTwoLine)
     EXPECT_EQ(lineField(2024, 1, 3, "eanrig").toString(), ean);
     // Six lines give a step of 167; four readings move the bar, which stops short of its end.
     EXPECT_EQ(bar, (std::vector<int>{167, 334, 501, 668}));
-    EXPECT_EQ(printedRuns(), (QStringList{"C12|" + kLead + "000001|", "C12|" + QString(13, u' ') + "|E"}));
+    EXPECT_EQ(printedRuns(), (QStringList{"C12|" + kLead + "000001|", "C12| " + QString(13, u' ') + "|E"}));
 }
 
 TEST_F(NormalisingReaders, Pdt630WritesWhatItDoesNotFindToItsOwnFile)

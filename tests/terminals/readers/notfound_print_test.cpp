@@ -3,6 +3,7 @@
 // stands on it, and they are scaled with the page only as far as scanners still read them.
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include "core/platform/printer_current.h"
 #include "core/platform/printer_device.h"
@@ -96,13 +97,19 @@ protected:
     }
 
     // Reads the printed list back: each of the texts stands on it whole, and the bars of the symbol with these
-    // digits are printed once, at the size given, and end on the printable area.
+    // digits are printed once, at the size given, and end on the printable area. A blank in a text stands for
+    // the blanks `pdftotext -layout` puts between words, one or more as their places give them.
     static void expectList(const QString &pdf, const QString &digits, Bars size, const QStringList &texts)
     {
         ASSERT_TRUE(QFileInfo::exists(pdf));
         const QString text = brex::test::pdfLayoutLines(pdf).join(u'\n');
-        for (const QString &t : texts)
-            EXPECT_TRUE(text.contains(t)) << t.toStdString() << " not in:\n" << text.toStdString();
+        for (const QString &t : texts) {
+            QStringList words = t.split(u' ', Qt::SkipEmptyParts);
+            for (QString &w : words)
+                w = QRegularExpression::escape(w);
+            const QRegularExpression whole(words.join(QStringLiteral(" +")));
+            EXPECT_TRUE(text.contains(whole)) << t.toStdString() << " not in:\n" << text.toStdString();
+        }
         // The right edge of the PDF printer's printable area, in mm from the page's left edge.
         const double printableRightMm =
             (12 + platform::DevicePrinter::pdfPrintableSizeTwips().width() / 20) * 25.4 / 72;
@@ -154,8 +161,9 @@ TEST_F(NotFoundPrintTest, TheBarsKeepTheirSizeWhateverElseStandsOnTheList)
     }
 }
 
-// Readings files of readers of each entry style, with a code that draws no bars beside an EAN that no article
-// has: the list prints every code (and the whole line the code was read from) and the bars of the EAN.
+// Readings files of readers of each entry style, with a code that draws no bars, or bars of another code, beside
+// an EAN that no article has: the list prints every code as read (and the whole line the code was read from),
+// apart from the quantity before it, and the bars of the EAN.
 TEST_F(NotFoundPrintTest, EveryReadingsCodeIsOnTheListAndTheBarsStillRead)
 {
     const QString unknown = QStringLiteral("8009999999991");
@@ -165,14 +173,22 @@ TEST_F(NotFoundPrintTest, EveryReadingsCodeIsOnTheListAndTheBarsStillRead)
     };
     // A Honeywell record: the code in columns 1-13, the quantity in 18-22.
     const auto honeywell = [](const QString &code, const QString &quantity) { return fitLeft(code, 17) + quantity; };
+    // A Vesparino record: 5 characters not read, the code in columns 6-18, the quantity in 27-30.
+    const auto vesparino = [](const QString &code, const QString &quantity) {
+        return QStringLiteral("VVVVV") + fitLeft(code, 13) + QStringLiteral("........") + quantity
+               + QStringLiteral("5555555555");
+    };
     const QString order = QStringLiteral("ORDINE NEGOZIO 42 DEL 15/03 OPERATORE ROSSI MARIO REPARTO SALUMI");
+    const QString lead = QLatin1String(kNotFoundText);
     struct Case {
         const char *name;
         const Profile &profile;
         QString file;
         QStringList lines;
+        QString digits; // the EAN whose bars are measured
         Bars size;
         QStringList texts;
+        QString otherBars = {}; // the digits of bars that must not be printed
     };
     const Case cases[] = {
         // Codes that are no number have no code: their text line beside the lead is the only print of them, and
@@ -180,24 +196,48 @@ TEST_F(NotFoundPrintTest, EveryReadingsCodeIsOnTheListAndTheBarsStillRead)
         {"the PDT3100 reader", pdt3100Profile(), QStringLiteral("\\PDT3100\\dati.txt"),
          {pdt3100(unknown, QStringLiteral("000003")), pdt3100(QStringLiteral("ART-4711"), QStringLiteral("000001")),
           pdt3100(QStringLiteral("12A4567890123"), QStringLiteral("000002"))},
-         Bars::ScaledForA13CharacterCode, {QStringLiteral("->>ART-4711"), QStringLiteral("->>12A4567890123")}},
-        // The normalised code of letters draws no bars: printed where they would stand.
+         unknown, Bars::ScaledForA13CharacterCode,
+         {QStringLiteral("000001 ") + lead + QStringLiteral("ART-4711"),
+          QStringLiteral("000002 ") + lead + QStringLiteral("12A4567890123")}},
+        // The normalised code of letters draws no bars: printed where they would stand, apart from the quantity.
         {"a Honeywell reader", honey2Profile(), QStringLiteral("\\krordini\\ordini.txt"),
-         {honeywell(unknown, QStringLiteral("00003")), honeywell(QStringLiteral("ART-4711"), QStringLiteral("00001"))},
-         Bars::OwnSize, {QStringLiteral("00000ART-4711")}},
-        // A line with no run of eight digits: its last 7 characters are the code, the rest is printed before it.
+         {honeywell(unknown, QStringLiteral("00003")), honeywell(QStringLiteral("ART-4711"), QStringLiteral("00001")),
+          honeywell(QStringLiteral("XYZ-ABCD"), QStringLiteral("00003"))},
+         unknown, Bars::OwnSize, {QStringLiteral("000001 00000ART-4711"), QStringLiteral("000003 00000XYZ-ABCD")}},
+        // A line with no run of eight digits: its last 7 characters are the code, the rest is printed before it,
+        // joined to the quantity and the code as it was read.
         {"the ordine.txt reader", pdtxxxProfile(), QStringLiteral("\\pralo\\ordine.txt"),
-         {QStringLiteral("X;") + unknown + QStringLiteral("000005"), order}, Bars::Scaled, {QStringLiteral("000000") + order}},
+         {QStringLiteral("X;") + unknown + QStringLiteral("000005"), order}, unknown, Bars::Scaled,
+         {QStringLiteral("000000") + order}},
+        // A reading without code whose bars show another code than the one read (a check digit keyed wrong, a
+        // short code filled with zeros): its line prints the code as read, and scales the page as a 13-character
+        // code does.
+        {"the Vesparino reader with a check digit keyed wrong", vespariProfile(),
+         QStringLiteral("\\mc-controller\\3867600001.TXT"), {vesparino(QStringLiteral("8001234567890"), QStringLiteral("0001"))},
+         QStringLiteral("8001234567897"), Bars::ScaledForA13CharacterCode,
+         {QStringLiteral("000001 ") + lead + QStringLiteral("8001234567890")}},
+        {"the PDT3100 reader with a code of one digit", pdt3100Profile(), QStringLiteral("\\PDT3100\\dati.txt"),
+         {pdt3100(QStringLiteral("5"), QStringLiteral("000004"))}, QStringLiteral("0000000000000"),
+         Bars::ScaledForA13CharacterCode, {QStringLiteral("000004 ") + lead + QStringLiteral("0000000000005")}},
+        // A code of 20 digits is no whole number: its bars are of its own first 12 digits.
+        {"the MemorX3 reader with a code of 20 digits", memorx3Profile(), QStringLiteral("\\prova\\letture.csv"),
+         {QStringLiteral("12345678901234567890;3")}, QStringLiteral("1234567890128"), Bars::OwnSize, {},
+         QStringLiteral("9223372036854")},
     };
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         writeReadings(c.file, c.lines);
         const QString pdf = selectPdf(QStringLiteral("lettura%1").arg(++n));
-        const RunResult r = run(c.profile, request(c.file));
+        RunRequest rq = request(c.file);
+        rq.stpnot = 1; // a store that lists the readings not found
+        const RunResult r = run(c.profile, rq);
         ASSERT_EQ(r.status, RunResult::Status::Done) << r.error.toStdString();
         EXPECT_EQ(r.notFound, c.lines.size());
-        expectList(pdf, unknown, c.size, c.texts);
+        expectList(pdf, c.digits, c.size, c.texts);
+        if (!c.otherBars.isEmpty()) {
+            EXPECT_TRUE(brex::test::printedSymbols(pdf, c.otherBars).isEmpty());
+        }
     }
 }
 

@@ -102,10 +102,12 @@ TEST_F(Pdt3100, ReadingsBecomeLinesAndTheOthersArePrintedWithTheirLayout)
     EXPECT_EQ(printer->documentCount(), 1);
     const QStringList expected = {
         "C12|" + kLead + "  000003|", "B24|" + bars13("800999999999") + "|E", "C12|000003|E",
-        "C12|" + kLead + "  000004|", "B24|" + kLead + "0000000000005|E", "B24|" + bars13("000000000000") + "|E",
+        // (the bars of 5 filled with zeros show 0000000000000: the code as read is in the text font, a blank after
+        // the quantity)
+        "C12|" + kLead + "  000004|", "C12| " + kLead + "0000000000005|E", "B24|" + bars13("000000000000") + "|E",
         "C12|000004|E",
         // (a blank code draws no bars: its line is in the text font, and the empty bars only move down a line)
-        "C12|" + kLead + "  000005|", "C12|" + kLead + QString(13, u' ') + "|E", "C12|000005|E",
+        "C12|" + kLead + "  000005|", "C12| " + kLead + QString(13, u' ') + "|E", "C12|000005|E",
     };
     EXPECT_EQ(printedRuns(), expected);
     EXPECT_FALSE(readingsExist(kFile));

@@ -178,9 +178,9 @@ TEST_F(StandardReaders, Pdt6100ReadsTheSlotsOfEachLine)
     // One step per reading with a quantity; the empty slots do not move the bar.
     EXPECT_EQ(bar, (std::vector<int>{1, 2, 3, 4, 5}));
     // The EAN-8 is looked up as read (with its blanks), so the map's zero-filled form does not match; with its
-    // blanks it draws no bars, and is printed as text.
+    // blanks it draws no bars, and is printed as text, a blank after the quantity.
     EXPECT_EQ(printedRuns(), (QStringList{
-                                 "C12|" + kLead + "000002|", "C12|80012344     |E",
+                                 "C12|" + kLead + "000002|", "C12| 80012344     |E",
                                  "C12|" + kLead + "000005|", "B24|" + bars13("800999999999") + "|E",
                              }));
     EXPECT_FALSE(readingsExist(file));
