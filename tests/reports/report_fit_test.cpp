@@ -4,10 +4,10 @@
 // text line it prints in that width (headings with the last page's number, rows and totals); only a rule drawn
 // to a fixed length is cut at the sheet's edge, and, on the readers' not-found list alone, a line in the
 // bar-code font that repeats the code its entry's bars show (a reading without code repeats its text in that
-// font): the printer cuts it at the edge, so that the bars keep their own size. So the reports print the widest value of
-// every field: names as long as their fields, and short names, where the other lines are the widest; a four-digit
-// order number, dates of ten characters, the month of two digits, amounts as wide as their columns (so the totals
-// of hundreds of millions) and pages enough for a two-digit page number.
+// font): the printer cuts it at the edge, so that the bars keep their own size. So the reports print the widest
+// value of every field: names as long as their fields, and short names, where the other lines are the widest; a
+// four-digit order number, dates of ten characters, the month of two digits, amounts as wide as their columns (so
+// the totals of hundreds of millions) and pages enough for a two-digit page number.
 
 #include <QRegularExpression>
 
@@ -414,8 +414,8 @@ protected:
                  QString error;
                  return printEntries(p, entries, &error);
              },
-             // An entry by its lead, the text and the quantity (a code without bars beside it begins with the text
-             // too).
+             // An entry by its lead, the text and the quantity (the text line of a reading without code beside it
+             // has the text too, but no quantity after it).
              [](const RecordedText &t) {
                  static const QRegularExpression lead(
                      QLatin1Char('^') + QRegularExpression::escape(QLatin1String(kNotFoundText)) + QStringLiteral("  \\d{6}"));

@@ -42,8 +42,8 @@ qint64 wholeValue(const QString &digits)
 }
 
 // The code a chain keeps for a code read and its whole value: the value with at least 13 digits. A value at the
-// largest whole number (2^63 and more: every code of 20 digits) holds none of the code's digits: the code keeps
-// its own, as the value would write them (blanks dropped, no leading zeros).
+// largest whole number (2^63 and more: every code of 20 digits or more, leading zeros aside) holds none of the
+// code's digits: the code keeps its own, as the value would write them (blanks dropped, no leading zeros).
 QString keptCode(qint64 value, const QString &code)
 {
     if (value < std::numeric_limits<qint64>::max())

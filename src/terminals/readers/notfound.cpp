@@ -220,9 +220,10 @@ bool printEntries(platform::Printer &printer, const QVector<Entry> &entries, QSt
     // Every line of the list counts in its page's width but one: the line of a reading without code that
     // repeats its text in the 24-point bar-code font beside its lead, when its entry draws its bars on the next
     // line (it is in that font only where those bars show its code). That line is cut at the sheet's edge by the
-    // printer, as a printer clips it, so that it never shrinks the bars. The page is scaled to the sheet, one scale for the whole list, but never so far that the bars
-    // no longer read; past that, the text before the bars on their own line is cut from its end so that they
-    // end at the page's edge, and a line without bars is cut at the sheet's edge by the printer.
+    // printer, as a printer clips it, so that it never shrinks the bars. The page is scaled to the sheet, one
+    // scale for the whole list, but never so far that the bars no longer read; past that, the text before the
+    // bars on their own line is cut from its end so that they end at the page's edge, and a line without bars is
+    // cut at the sheet's edge by the printer.
     struct Line {
         qsizetype entry = 0;    // the entry it begins in
         qsizetype first = 0;    // its first run

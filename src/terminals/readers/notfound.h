@@ -59,8 +59,8 @@ QString entryQuantity(double quantity);
 QString ean13Bars(const QString &code);
 
 // Every entry with bars prints, in their place, a code that draws none (letters, a code keyed wrong) as text in
-// the list's text font ("courier new" 12), one blank after the quantity, so that every reading's code is on the
-// list.
+// the list's text font ("courier new" 12), one blank after the quantity (right after the text the reader put
+// before it, where there is one), so that every reading's code is on the list.
 
 // Two layouts, always printed: A (an article code without article) - the text and quantity, the bars of the
 // line EAN on the same line, the quantity again on a line of its own; B (no article code) - the text, then

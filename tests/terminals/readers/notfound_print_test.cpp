@@ -29,7 +29,8 @@ constexpr double kMeasureMm = 25.4 / 600 / 95;
 
 // The size the bars print at: as on a list of their own, or scaled with the page (never under the module
 // scanners read).
-// A 13-character code printed as text beside the lead widens the page so that A4 takes it at about 91 %.
+// A 13-character code printed as text beside the lead, one blank after its quantity, widens the page so that A4
+// takes it at about 90 %.
 enum class Bars { OwnSize, Scaled, ScaledForA13CharacterCode };
 
 Reading reading(const QString &code, const QString &prefix = QString())
@@ -119,7 +120,7 @@ protected:
         if (size == Bars::OwnSize) {
             EXPECT_NEAR(bars.moduleMm, kOwnModuleMm, 0.002);
         } else if (size == Bars::ScaledForA13CharacterCode) {
-            EXPECT_NEAR(bars.moduleMm, 0.91 * kOwnModuleMm, 0.004);
+            EXPECT_NEAR(bars.moduleMm, 0.90 * kOwnModuleMm, 0.004);
         } else {
             EXPECT_LT(bars.moduleMm, kOwnModuleMm - 0.002);
         }
@@ -192,7 +193,7 @@ TEST_F(NotFoundPrintTest, EveryReadingsCodeIsOnTheListAndTheBarsStillRead)
     };
     const Case cases[] = {
         // Codes that are no number have no code: their text line beside the lead is the only print of them, and
-        // a 13-character one scales the page to about 91 %.
+        // a 13-character one scales the page to about 90 %.
         {"the PDT3100 reader", pdt3100Profile(), QStringLiteral("\\PDT3100\\dati.txt"),
          {pdt3100(unknown, QStringLiteral("000003")), pdt3100(QStringLiteral("ART-4711"), QStringLiteral("000001")),
           pdt3100(QStringLiteral("12A4567890123"), QStringLiteral("000002"))},
@@ -213,7 +214,8 @@ TEST_F(NotFoundPrintTest, EveryReadingsCodeIsOnTheListAndTheBarsStillRead)
         // short code filled with zeros): its line prints the code as read, and scales the page as a 13-character
         // code does.
         {"the Vesparino reader with a check digit keyed wrong", vespariProfile(),
-         QStringLiteral("\\mc-controller\\3867600001.TXT"), {vesparino(QStringLiteral("8001234567890"), QStringLiteral("0001"))},
+         QStringLiteral("\\mc-controller\\3867600001.TXT"),
+         {vesparino(QStringLiteral("8001234567890"), QStringLiteral("0001"))},
          QStringLiteral("8001234567897"), Bars::ScaledForA13CharacterCode,
          {QStringLiteral("000001 ") + lead + QStringLiteral("8001234567890")}},
         {"the PDT3100 reader with a code of one digit", pdt3100Profile(), QStringLiteral("\\PDT3100\\dati.txt"),
