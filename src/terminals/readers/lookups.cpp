@@ -41,16 +41,20 @@ qint64 wholeValue(const QString &digits)
     return roundHalfEven(fieldNumber(digits));
 }
 
-// The code a chain keeps for a code read and its whole value: the value with at least 13 digits. A value at the
-// largest whole number (2^63 and more: every code of 20 digits or more, leading zeros aside) holds none of the
-// code's digits: the code keeps its own, as the value would write them (blanks dropped, no leading zeros).
+// The code a chain keeps for a code read and its whole value: a code of digits (blanks allowed) keeps its exact
+// value, written from its own digits with at least 13 of them, so that no digit is rounded. A floating-point value
+// holds whole numbers exactly only up to 2^53 and none from 2^63: a longer code would be listed and drawn with
+// digits the terminal never read. Any other code keeps its value.
 QString keptCode(qint64 value, const QString &code)
 {
-    if (value < std::numeric_limits<qint64>::max())
+    if (!isCodeNumber(code))
         return thirteen(value);
     static const QRegularExpression blanks(QStringLiteral("[ \\t\\n]"));
-    static const QRegularExpression digits(QStringLiteral("^\\+?0*([0-9]+)"));
-    return digits.match(QString(code).remove(blanks)).captured(1);
+    const QString digits = QString(code).remove(blanks);
+    qsizetype zeros = 0;
+    while (zeros < digits.size() && digits.at(zeros) == QLatin1Char('0'))
+        ++zeros;
+    return digits.mid(zeros).rightJustified(13, QLatin1Char('0'));
 }
 
 // The article of a code reached by a chain: a line when it exists, a not-found entry naming the code when not.

@@ -105,6 +105,11 @@ TEST_F(CreateOrAppendReaders, CipherLab8000ReadsCommaFieldsAndNamesTheStoreProgr
         QStringLiteral("8009999999991,1"),        // only the store program knows it
         QStringLiteral("8004444444448,1"),        // an EAN whose article is missing: the code alone
         QStringLiteral("12345678901234567890,1"), // more digits than a whole number holds: printed as read
+        // Codes of 16 to 20 digits keep every digit read, whatever a floating-point value would round them to: a
+        // carton label with its leading zeros, 17 digits, and 2^53 + 1.
+        QStringLiteral("00380012345000000018,1"),
+        QStringLiteral("12345678901234567,1"),
+        QStringLiteral("9007199254740993,1"),
         QStringLiteral("no comma at all"),        // no reading
     };
     for (bool storeProgram : {true, false}) {
@@ -136,8 +141,10 @@ TEST_F(CreateOrAppendReaders, CipherLab8000ReadsCommaFieldsAndNamesTheStoreProgr
                                {123456, 1, "8001234567897", 6, 15}});
         EXPECT_EQ(printedTexts(12),
                   (QStringList{kLead + "0000000000000 ", kLead + "8009999999991 " + (storeProgram ? "OLIO EXTRA" : ""),
-                               kLead + "8004444444448", kLead + "12345678901234567890 "}));
-        EXPECT_EQ(r.readings, 13);
+                               kLead + "8004444444448", kLead + "12345678901234567890 ",
+                               kLead + "380012345000000018 ", kLead + "12345678901234567 ",
+                               kLead + "9007199254740993 "}));
+        EXPECT_EQ(r.readings, 16);
     }
     EXPECT_EQ(mod().perfil.permer, QStringLiteral("C:\\merca\\dati.mdb"));
 }

@@ -225,6 +225,10 @@ TEST_F(NotFoundPrintTest, EveryReadingsCodeIsOnTheListAndTheBarsStillRead)
         {"the MemorX3 reader with a code of 20 digits", memorx3Profile(), QStringLiteral("\\prova\\letture.csv"),
          {QStringLiteral("12345678901234567890;3")}, QStringLiteral("1234567890128"), Bars::OwnSize, {},
          QStringLiteral("9223372036854")},
+        // A code of 17 digits keeps every one: its last digits are never rounded up into the 12 its bars show.
+        {"the MemorX3 reader with a code of 17 digits", memorx3Profile(), QStringLiteral("\\prova\\letture.csv"),
+         {QStringLiteral("12345678901299999;3")}, QStringLiteral("1234567890128"), Bars::OwnSize, {},
+         QStringLiteral("1234567890135")},
     };
     int n = 0;
     for (const Case &c : cases) {
