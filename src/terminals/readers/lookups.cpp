@@ -43,8 +43,8 @@ qint64 wholeValue(const QString &digits)
 
 // The code a chain keeps for a code read and its whole value: a code of digits (blanks allowed) keeps its exact
 // value, written from its own digits with at least 13 of them, so that no digit is rounded. A floating-point value
-// holds whole numbers exactly only up to 2^53 and none from 2^63: a longer code would be listed and drawn with
-// digits the terminal never read. Any other code keeps its value.
+// holds every whole number exactly only up to 2^53, and the 64-bit whole value it is rounded to holds none from
+// 2^63: a longer code would be listed and drawn with digits the terminal never read. Any other code keeps its value.
 QString keptCode(qint64 value, const QString &code)
 {
     if (!isCodeNumber(code))
