@@ -49,8 +49,7 @@ QString keptCode(qint64 value, const QString &code)
 {
     if (!isCodeNumber(code))
         return thirteen(value);
-    static const QRegularExpression blanks(QStringLiteral("[ \\t\\n]"));
-    const QString digits = QString(code).remove(blanks);
+    const QString digits = withoutBlanks(code);
     qsizetype zeros = 0;
     while (zeros < digits.size() && digits.at(zeros) == QLatin1Char('0'))
         ++zeros;

@@ -7,8 +7,6 @@
 
 namespace brex::readers {
 
-namespace {
-
 QString withoutBlanks(const QString &field)
 {
     QString out;
@@ -18,6 +16,8 @@ QString withoutBlanks(const QString &field)
             out += c;
     return out;
 }
+
+namespace {
 
 QString recordOf(const QString &line, int width)
 {

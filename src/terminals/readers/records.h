@@ -13,6 +13,9 @@ namespace brex::readers {
 // A number read from a field of a readings file (src/core/values/numbers.h).
 using brex::fieldNumber;
 
+// The field with its blanks (space, tab, line feed) dropped wherever they stand, as a code number is read.
+QString withoutBlanks(const QString &field);
+
 // True when the field holds a number at all: after the blanks are dropped it is one or more digits (an EAN,
 // an article code). A blank field or one with letters is no code.
 bool isCodeNumber(const QString &field);
